@@ -1,0 +1,60 @@
+// Free-format lines: answers read from the console, lines written to the
+// console or to a file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+// Longest answer token kept; a longer one can be no number and is refused.
+constexpr int maxtok = 512;
+
+// What a read request came to.
+enum class rs {
+	ok,       // a value was stored
+	empty,    // a comma, a slash or r* before any value: nothing stored
+	bad,      // the token is no number of the kind asked
+	range,    // a number beyond the range of the kind asked
+	toolong,  // a token longer than maxtok
+	eof,      // end of input while an answer was awaited
+	ioerr,    // the input could not be read (errno says why)
+};
+
+// Input state: the stream and the last token met, kept for diagnostics.
+struct reader {
+	FILE* in;
+	char tok[maxtok];
+	int len;
+};
+
+// One request each; the rest of the line where it ends is discarded.
+rs readint(reader& r, int32_t& v);
+rs readreal(reader& r, float& v);
+rs readline(reader& r);  // takes one whole line, empty or not
+
+// The conversions alone, on one whole token.
+rs parseint(std::string_view s, int32_t& v);
+rs parsereal(std::string_view s, float& v);
+
+// A line being built; items are added in order and then it is written.
+struct line {
+	char s[256];
+	int n;
+	bool num;  // the last item was a number
+};
+
+void begin(line& l);                            // the leading blank
+void text(line& l, std::string_view t);         // a text, exactly
+void inum(line& l, int32_t v, int width = 0);   // an integer, right-aligned
+void rnum(line& l, float v, int width = 0);     // a real, right-aligned
+
+// Shortest text that reads back to the same float; NaN, Infinity,
+// -Infinity for the values that are no number.  Returns its length.
+int realtext(char* s, float v);  // s holds at least maxreal chars
+constexpr int maxreal = 16;
+
+// Ends the line and writes it; false with errno set on failure.
+bool emit(FILE* f, line& l);
+
+// A line of one text, written and flushed, as a question to the console.
+bool say(FILE* f, std::string_view t);

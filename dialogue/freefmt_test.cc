@@ -1,0 +1,389 @@
+#include "dialogue/freefmt.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A reader over the text s.
+struct input {
+	FILE* f;
+	reader r;
+
+	explicit input(const std::string& s) : f(std::tmpfile())
+	{
+		std::fwrite(s.data(), 1, s.size(), f);
+		std::rewind(f);
+		r = reader{f, {}, 0};
+	}
+	~input() { std::fclose(f); }
+};
+
+const char* name(rs st)
+{
+	switch (st) {
+	case rs::ok: return "ok";
+	case rs::empty: return "empty";
+	case rs::bad: return "bad";
+	case rs::range: return "range";
+	case rs::toolong: return "toolong";
+	case rs::eof: return "eof";
+	case rs::ioerr: return "ioerr";
+	}
+	return "?";
+}
+
+constexpr int32_t unset = -777;
+
+struct intcase {
+	const char* in;
+	rs st;
+	int32_t v;  // unset where nothing may be stored
+};
+
+const intcase intcases[] = {
+	{"42\n", rs::ok, 42},
+	{"   42   \n", rs::ok, 42},
+	{"\t42\t\n", rs::ok, 42},
+	{"42", rs::ok, 42},
+	{"42\r\n", rs::ok, 42},
+	{"\n\n   \n\r\n42\n", rs::ok, 42},
+	{"42,7\n", rs::ok, 42},
+	{"42 7\n", rs::ok, 42},
+	{"42/7\n", rs::ok, 42},
+	{"+42\n", rs::ok, 42},
+	{"-5\n", rs::ok, -5},
+	{"-0\n", rs::ok, 0},
+	{"0042\n", rs::ok, 42},
+	{"2147483647\n", rs::ok, 2147483647},
+	{"-2147483648\n", rs::ok, -2147483647 - 1},
+	{"3*5\n", rs::ok, 5},
+	{"1*-5\n", rs::ok, -5},
+	{",\n", rs::empty, unset},
+	{"/\n", rs::empty, unset},
+	{"   ,5\n", rs::empty, unset},
+	{"3*\n", rs::empty, unset},
+	{"3*,5\n", rs::empty, unset},
+	{"3* 5\n", rs::empty, unset},
+	{"0*5\n", rs::bad, unset},
+	{"*5\n", rs::bad, unset},
+	{"a*5\n", rs::bad, unset},
+	{"3**5\n", rs::bad, unset},
+	{"4.0\n", rs::bad, unset},
+	{"4.\n", rs::bad, unset},
+	{"1e3\n", rs::bad, unset},
+	{"abc\n", rs::bad, unset},
+	{"12abc\n", rs::bad, unset},
+	{"+\n", rs::bad, unset},
+	{"-\n", rs::bad, unset},
+	{"+-4\n", rs::bad, unset},
+	{"--4\n", rs::bad, unset},
+	{"0x10\n", rs::bad, unset},
+	{"2147483648\n", rs::range, unset},
+	{"-2147483649\n", rs::range, unset},
+	{"99999999999999999999\n", rs::range, unset},
+	{"", rs::eof, unset},
+	{"\n\n   \n", rs::eof, unset},
+};
+
+TEST(Reader, Integers)
+{
+	for (const intcase& c : intcases) {
+		input in(c.in);
+		int32_t v = unset;
+		EXPECT_STREQ(name(readint(in.r, v)), name(c.st)) << "input: " << c.in;
+		EXPECT_EQ(v, c.v) << "input: " << c.in;
+	}
+}
+
+TEST(Reader, NulAndForeignBytesAreNoNumber)
+{
+	const std::string lines[] = {std::string("4\0" "2\n", 4), "4\xff\n", "\xc3\xa8\n"};
+	for (const std::string& s : lines) {
+		input in(s);
+		int32_t v = unset;
+		EXPECT_EQ(readint(in.r, v), rs::bad);
+		EXPECT_EQ(v, unset);
+	}
+}
+
+// After each answer the rest of its line is gone; the next answer is on
+// the next line.
+TEST(Reader, RestOfLineDiscarded)
+{
+	input in("12 7\n  42,7 8\n3*,9\n\n\n-1/x\n5");
+	int32_t v = unset;
+	EXPECT_EQ(readint(in.r, v), rs::ok);
+	EXPECT_EQ(v, 12);
+	EXPECT_EQ(readint(in.r, v), rs::ok);
+	EXPECT_EQ(v, 42);
+	EXPECT_EQ(readint(in.r, v), rs::empty);
+	EXPECT_EQ(v, 42);
+	EXPECT_EQ(readint(in.r, v), rs::ok);
+	EXPECT_EQ(v, -1);
+	EXPECT_EQ(readint(in.r, v), rs::ok);
+	EXPECT_EQ(v, 5);
+	EXPECT_EQ(readint(in.r, v), rs::eof);
+}
+
+TEST(Reader, ErrorDiscardsItsLineToo)
+{
+	input in("abc 1\n2\n");
+	int32_t v = unset;
+	EXPECT_EQ(readint(in.r, v), rs::bad);
+	EXPECT_EQ(std::string(in.r.tok, in.r.len), "abc");
+	EXPECT_EQ(readint(in.r, v), rs::ok);
+	EXPECT_EQ(v, 2);
+}
+
+TEST(Reader, LongLinesAndTokens)
+{
+	// Blanks without end before the answer, and after it.
+	input blanks(std::string(1 << 20, ' ') + "7" + std::string(1 << 20, ' ') + "\n8\n");
+	int32_t v = unset;
+	EXPECT_EQ(readint(blanks.r, v), rs::ok);
+	EXPECT_EQ(v, 7);
+	EXPECT_EQ(readint(blanks.r, v), rs::ok);
+	EXPECT_EQ(v, 8);
+
+	// A token of maxtok characters is still read whole; one more is refused.
+	input fits(std::string(maxtok - 1, '0') + "9\n");
+	EXPECT_EQ(readint(fits.r, v), rs::ok);
+	EXPECT_EQ(v, 9);
+	input over(std::string(maxtok, '0') + "9\n5\n");
+	EXPECT_EQ(readint(over.r, v), rs::toolong);
+	EXPECT_EQ(over.r.len, maxtok);
+	EXPECT_EQ(readint(over.r, v), rs::ok);
+	EXPECT_EQ(v, 5);
+}
+
+constexpr float unsetf = -777.0f;
+
+struct realcase {
+	const char* in;
+	rs st;
+	float v;
+};
+
+const float inf = std::numeric_limits<float>::infinity();
+
+const realcase realcases[] = {
+	{"-1.5E2", rs::ok, -150.0f},
+	{"3", rs::ok, 3.0f},
+	{"  -7  ", rs::ok, -7.0f},
+	{"1.5e2", rs::ok, 150.0f},
+	{"1.5D2", rs::ok, 150.0f},
+	{"1.5d2", rs::ok, 150.0f},
+	{"1.5Q2", rs::ok, 150.0f},
+	{"1.5q+2", rs::ok, 150.0f},
+	{"1.5E-3", rs::ok, 1.5e-3f},
+	{"1.5-3", rs::ok, 1.5e-3f},
+	{"1.5+3", rs::ok, 1500.0f},
+	{".5", rs::ok, 0.5f},
+	{"+.5", rs::ok, 0.5f},
+	{"5.", rs::ok, 5.0f},
+	{"-.25e1", rs::ok, -2.5f},
+	{"0.1", rs::ok, 0.1f},
+	{"2*0.75", rs::ok, 0.75f},
+	{"3.4028235e38", rs::ok, 3.4028235e38f},
+	{"1e-40", rs::ok, 1e-40f},
+	{"1.4e-45", rs::ok, 1.4e-45f},
+	{"inf", rs::ok, inf},
+	{"INF", rs::ok, inf},
+	{"+Infinity", rs::ok, inf},
+	{"-infinity", rs::ok, -inf},
+	{"-Inf", rs::ok, -inf},
+	// Exactly halfway between two floats, and just above: a conversion
+	// through double would round the second to the midpoint and then
+	// down to even.
+	{"1.000000059604644775390625", rs::ok, 1.0f},
+	{"1.000000059604644775390625000001", rs::ok, 1.00000012f},
+	{",", rs::empty, unsetf},
+	{"5*", rs::empty, unsetf},
+	{"", rs::eof, unsetf},
+	{".", rs::bad, unsetf},
+	{"-", rs::bad, unsetf},
+	{"e5", rs::bad, unsetf},
+	{"1e", rs::bad, unsetf},
+	{"1e+", rs::bad, unsetf},
+	{"1.5+", rs::bad, unsetf},
+	{"1.5x", rs::bad, unsetf},
+	{"1..5", rs::bad, unsetf},
+	{"1.5e3.0", rs::bad, unsetf},
+	{"1.5e--3", rs::bad, unsetf},
+	{"--1", rs::bad, unsetf},
+	{"+-1", rs::bad, unsetf},
+	{"0x1p3", rs::bad, unsetf},
+	{"infin", rs::bad, unsetf},
+	{"nan(1)", rs::bad, unsetf},
+	{"1,5", rs::ok, 1.0f},
+	{"abc", rs::bad, unsetf},
+	{"1e39", rs::range, unsetf},
+	{"-1e39", rs::range, unsetf},
+	{"3.4028236e38", rs::range, unsetf},
+	{"1e99999999999999999999", rs::range, unsetf},
+};
+
+TEST(Reader, Reals)
+{
+	for (const realcase& c : realcases) {
+		input in(std::string(c.in) + "\n");
+		float v = unsetf;
+		EXPECT_STREQ(name(readreal(in.r, v)), name(c.st)) << "input: " << c.in;
+		EXPECT_EQ(std::bit_cast<uint32_t>(v), std::bit_cast<uint32_t>(c.v))
+			<< "input: " << c.in << " gave " << v;
+	}
+}
+
+// Below the least subnormal a value quietly becomes a zero of its sign.
+TEST(Reader, TinyRealsBecomeZero)
+{
+	const char* tiny[] = {"1e-50", "7e-46", "0.000001e-40", "1e-99999999999999999999"};
+	for (const char* s : tiny) {
+		for (const char* sign : {"", "-"}) {
+			std::string t = std::string(sign) + s;
+			float v = unsetf;
+			EXPECT_EQ(parsereal(t, v), rs::ok) << t;
+			EXPECT_EQ(v, 0.0f) << t;
+			EXPECT_EQ(std::signbit(v), *sign == '-') << t;
+		}
+	}
+}
+
+TEST(Reader, NotANumberIsOneValue)
+{
+	const uint32_t quiet = std::bit_cast<uint32_t>(std::numeric_limits<float>::quiet_NaN());
+	for (const char* s : {"nan", "NaN", "NAN", "-nan", "+NaN", "3*nan"}) {
+		input in(std::string(s) + "\n");
+		float v = unsetf;
+		EXPECT_EQ(readreal(in.r, v), rs::ok) << s;
+		EXPECT_EQ(std::bit_cast<uint32_t>(v), quiet) << s;
+	}
+}
+
+// A line of "Press Return" is taken whole, whatever it holds.
+TEST(Reader, Lines)
+{
+	input in("\nsome text, 1 2 3\nlast");
+	EXPECT_EQ(readline(in.r), rs::ok);
+	EXPECT_EQ(readline(in.r), rs::ok);
+	EXPECT_EQ(readline(in.r), rs::ok);
+	EXPECT_EQ(readline(in.r), rs::eof);
+}
+
+TEST(Reader, ReadErrorIsNotEndOfInput)
+{
+	// A stream open only for writing fails every read.
+	FILE* f = std::tmpfile();
+	ASSERT_NE(f, nullptr);
+	FILE* w = fdopen(dup(fileno(f)), "w");
+	reader r{w, {}, 0};
+	int32_t v = unset;
+	EXPECT_EQ(readint(r, v), rs::ioerr);
+	EXPECT_EQ(readline(r), rs::ioerr);
+	std::fclose(w);
+	std::fclose(f);
+}
+
+std::string written(float v)
+{
+	char s[maxreal];
+	return std::string(s, realtext(s, v));
+}
+
+TEST(Writer, Reals)
+{
+	EXPECT_EQ(written(0.09236014f), "0.09236014");
+	EXPECT_EQ(written(0.75f), "0.75");
+	EXPECT_EQ(written(-150.0f), "-150");
+	EXPECT_EQ(written(0.0f), "0");
+	EXPECT_EQ(written(-0.0f), "-0");
+	EXPECT_EQ(written(1e20f), "1e+20");
+	EXPECT_EQ(written(1e-45f), "1e-45");
+	EXPECT_EQ(written(-1.17549435e-38f), "-1.1754944e-38");
+	EXPECT_EQ(written(inf), "Infinity");
+	EXPECT_EQ(written(-inf), "-Infinity");
+	EXPECT_EQ(written(std::numeric_limits<float>::quiet_NaN()), "NaN");
+	EXPECT_EQ(written(-std::numeric_limits<float>::quiet_NaN()), "NaN");
+}
+
+// What is written reads back to the same float, over a wide sweep of
+// bit patterns: normal, subnormal, both zeros, infinities.
+TEST(Writer, RealsReadBack)
+{
+	for (uint64_t b = 0; b <= 0xffffffffu; b += 65521) {
+		float v = std::bit_cast<float>(static_cast<uint32_t>(b));
+		if (std::isnan(v))
+			continue;
+		std::string s = written(v);
+		ASSERT_LE(s.size(), 15u) << s;
+		float back = unsetf;
+		ASSERT_EQ(parsereal(s, back), rs::ok) << s;
+		ASSERT_EQ(std::bit_cast<uint32_t>(back), static_cast<uint32_t>(b)) << s;
+	}
+	for (float v : {inf, -inf, 0.0f, -0.0f, 1e-45f, 3.4028235e38f}) {
+		float back = unsetf;
+		ASSERT_EQ(parsereal(written(v), back), rs::ok);
+		EXPECT_EQ(std::bit_cast<uint32_t>(back), std::bit_cast<uint32_t>(v));
+	}
+}
+
+std::string text(line& l)
+{
+	char buf[512];
+	FILE* f = fmemopen(buf, sizeof buf, "w");
+	EXPECT_TRUE(emit(f, l));
+	long n = std::ftell(f);
+	std::fclose(f);
+	return std::string(buf, static_cast<size_t>(n));
+}
+
+TEST(Writer, Lines)
+{
+	line l;
+	begin(l);
+	text(l, "Errore Massimo: ");
+	rnum(l, 0.09236014f);
+	text(l, " quando k= ");
+	inum(l, 3);
+	text(l, " o x= ");
+	rnum(l, 0.75f);
+	EXPECT_EQ(text(l), " Errore Massimo: 0.09236014 quando k= 3 o x= 0.75\n");
+
+	// Numbers stand apart from each other and from texts without blanks.
+	begin(l);
+	inum(l, 1);
+	inum(l, -2);
+	rnum(l, std::numeric_limits<float>::quiet_NaN());
+	text(l, "a");
+	rnum(l, 0.5f);
+	text(l, "b");
+	EXPECT_EQ(text(l), " 1 -2 NaN a 0.5 b\n");
+
+	// Right-aligned in a field.
+	begin(l);
+	inum(l, 7, 4);
+	rnum(l, -inf, 12);
+	EXPECT_EQ(text(l), "    7    -Infinity\n");
+
+	begin(l);
+	text(l, "  two trailing blanks  ");
+	EXPECT_EQ(text(l), "   two trailing blanks  \n");
+}
+
+TEST(Writer, FailedWriteIsReported)
+{
+	FILE* f = std::fopen("/dev/full", "w");
+	ASSERT_NE(f, nullptr);
+	EXPECT_FALSE(say(f, "question"));
+	std::fclose(f);
+}
+
+}  // namespace
