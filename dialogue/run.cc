@@ -1,0 +1,162 @@
+#include "dialogue/run.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "analysis/analysis.h"
+#include "dialogue/freefmt.h"
+#include "output/plot.h"
+#include "output/table.h"
+
+namespace {
+
+// The run's values; static, so that nothing is allocated as it goes.
+struct state {
+	int32_t ncamp;
+	float xinf, xsup;
+	table t;
+	result r;
+};
+state s;
+
+// Quoted characters of a refused answer; the rest is elided.
+constexpr int maxquote = 40;
+
+// Writes the diagnostic "deriv: what" with an optional quoted token
+// and system reason, and gives the failure status.
+int fail(FILE* err, const char* what, const reader* r = nullptr, int errnum = 0)
+{
+	char q[4 * maxquote + 8];
+	int n = 0;
+	if (r != nullptr) {
+		q[n++] = '"';
+		for (int i = 0; i < r->len && i < maxquote; i++) {
+			unsigned char c = static_cast<unsigned char>(r->tok[i]);
+			if (c >= 0x20 && c < 0x7f)
+				q[n++] = static_cast<char>(c);
+			else
+				n += std::snprintf(q + n, 5, "\\x%02x", c);
+		}
+		if (r->len > maxquote)
+			n += std::snprintf(q + n, 4, "...");
+		q[n++] = '"';
+		q[n++] = ' ';
+	}
+	q[n] = '\0';
+	if (errnum != 0)
+		std::fprintf(err, "deriv: %s%s: %s\n", q, what, std::strerror(errnum));
+	else
+		std::fprintf(err, "deriv: %s%s\n", q, what);
+	std::fflush(err);
+	return 1;
+}
+
+// The diagnostic for a request that came to st; kind names the value
+// awaited and limit the range it must lie in.
+int badread(const runio& io, const reader& r, rs st, const char* kind,
+            const char* limit = "")
+{
+	char what[96];
+	switch (st) {
+	case rs::eof:
+		std::snprintf(what, sizeof what, "fine dell'input mentre si attendeva %s", kind);
+		return fail(io.err, what);
+	case rs::ioerr:
+		return fail(io.err, "errore di lettura dello standard input", nullptr, errno);
+	case rs::range:
+		std::snprintf(what, sizeof what, "non è %s valido: fuori dall'intervallo %s", kind,
+		              limit);
+		break;
+	case rs::toolong:
+		std::snprintf(what, sizeof what, "non è %s valido: troppo lungo", kind);
+		break;
+	default:
+		std::snprintf(what, sizeof what, "non è %s valido", kind);
+		break;
+	}
+	return fail(io.err, what, &r);
+}
+
+int badwrite(const runio& io)
+{
+	return fail(io.err, "errore di scrittura sullo standard output", nullptr, errno);
+}
+
+bool good(rs st)
+{
+	return st == rs::ok || st == rs::empty;
+}
+
+bool summary(FILE* out, const result& r)
+{
+	line l;
+	begin(l);
+	text(l, "Errore Massimo: ");
+	rnum(l, r.errmax);
+	text(l, " quando k= ");
+	inum(l, r.k);
+	text(l, " o x= ");
+	rnum(l, r.xk);
+	return emit(out, l) && std::fflush(out) == 0;
+}
+
+}  // namespace
+
+int run(const runio& io)
+{
+	static const char* integer = "un numero intero";
+	static const char* int32 = "a 32 bit";
+	static const char* real = "un numero reale";
+	static const char* single = "della singola precisione";
+	reader r{io.in, {}, 0};
+	rs st;
+
+	// One above the largest answer, so that the question is asked at least
+	// once.  An empty answer leaves a bound at zero.
+	s.ncamp = maxcamp + 1;
+	s.xinf = 0;
+	s.xsup = 0;
+
+	while (s.ncamp < 1 || s.ncamp > maxcamp) {
+		if (!say(io.out, "Introduci il numero di campioni da utilizzare (MAX 1000):  "))
+			return badwrite(io);
+		if (st = readint(r, s.ncamp); !good(st))
+			return badread(io, r, st, integer, int32);
+	}
+	if (!say(io.out, "Introduci l'estremo inferiore :  "))
+		return badwrite(io);
+	if (st = readreal(r, s.xinf); !good(st))
+		return badread(io, r, st, real, single);
+	if (!say(io.out, "Introduci l'estremo superiore :  "))
+		return badwrite(io);
+	if (st = readreal(r, s.xsup); !good(st))
+		return badread(io, r, st, real, single);
+
+	s.r = analyse(s.ncamp, s.xinf, s.xsup, s.t);
+	if (!summary(io.out, s.r))
+		return badwrite(io);
+
+	int errnum = 0;
+	switch (savetable(io.opentable, s.t, s.ncamp, errnum)) {
+	case ts::open:
+		return fail(io.err, "impossibile creare deriv_data", nullptr, errnum);
+	case ts::write:
+		return fail(io.err, "errore di scrittura su deriv_data", nullptr, errnum);
+	case ts::ok:
+		break;
+	}
+	if (!say(io.out, "I dati sono stati salvati nel file deriv_data"))
+		return badwrite(io);
+
+	switch (showplots(r, io.out, io.command, st)) {
+	case ps::write:
+		return badwrite(io);
+	case ps::read:
+		return badread(io, r, st, "Return");
+	case ps::ok:
+		break;
+	}
+	return 0;
+}

@@ -1,0 +1,234 @@
+#include "dialogue/run.h"
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What a run was given and what it left, all in memory.
+std::vector<std::string> commands;
+std::string console;  // what had been written when each command ran
+FILE* out;
+int opened;
+int openerr;  // when set, opening the table fails with this errno
+
+int record(const char* cmd)
+{
+	std::fflush(out);
+	commands.push_back(cmd);
+	return 127;  // as a shell that found no gnuplot
+}
+
+FILE* opentmp()
+{
+	opened++;
+	if (openerr != 0) {
+		errno = openerr;
+		return nullptr;
+	}
+	return std::tmpfile();
+}
+
+std::string slurp(FILE* f)
+{
+	std::string s;
+	std::rewind(f);
+	for (int c; (c = std::getc(f)) != EOF;)
+		s.push_back(static_cast<char>(c));
+	return s;
+}
+
+struct session {
+	int status;
+	std::string out, err;
+};
+
+session runwith(const std::string& answers, FILE* console = nullptr)
+{
+	commands.clear();
+	opened = 0;
+	FILE* in = std::tmpfile();
+	std::fwrite(answers.data(), 1, answers.size(), in);
+	std::rewind(in);
+	out = console != nullptr ? console : std::tmpfile();
+	FILE* err = std::tmpfile();
+	session s;
+	s.status = run(runio{in, out, err, opentmp, record});
+	s.out = console != nullptr ? "" : slurp(out);
+	s.err = slurp(err);
+	std::fclose(in);
+	if (console == nullptr)
+		std::fclose(out);
+	std::fclose(err);
+	return s;
+}
+
+const std::string count = " Introduci il numero di campioni da utilizzare (MAX 1000):  \n";
+const std::string lower = " Introduci l'estremo inferiore :  \n";
+const std::string upper = " Introduci l'estremo superiore :  \n";
+const std::string saved = " I dati sono stati salvati nel file deriv_data\n";
+const std::string plot1 = " Press Return per visualizzare il grafico\n";
+const std::string plot2 = " Press Return per visualizzare il grafico dell'errore\n";
+
+TEST(Run, WholeSession)
+{
+	session s = runwith("4\n0\n1\n\nanything typed\n");
+	EXPECT_EQ(s.status, 0);
+	EXPECT_EQ(s.out, count + lower + upper +
+	                     " Errore Massimo: 0.09236014 quando k= 3 o x= 0.75\n" + saved +
+	                     plot1 + plot2);
+	EXPECT_EQ(s.err, "");
+	EXPECT_EQ(opened, 1);
+	ASSERT_EQ(commands.size(), 2u);
+	EXPECT_EQ(commands[0], "gnuplot -p deriv_plot.plt");
+	EXPECT_EQ(commands[1], "gnuplot -p errore.plt");
+}
+
+// A count outside 1..1000, or no count, brings the question back alone.
+struct askcase {
+	const char* answers;
+	int asked;
+};
+
+const askcase asks[] = {
+	{"1\n", 1},
+	{"1000\n", 1},
+	{"0\n1\n", 2},
+	{"-5\n1\n", 2},
+	{"1001\n1\n", 2},
+	{"0\n2000\n50\n", 3},
+	{",\n/\n3*\n\n\n7\n", 4},
+	{"12 7\n", 1},
+};
+
+TEST(Run, CountAskedUntilInRange)
+{
+	for (const askcase& c : asks) {
+		session s = runwith(std::string(c.answers) + "0\n1\n\n\n");
+		EXPECT_EQ(s.status, 0) << c.answers << s.err;
+		std::string want;
+		for (int i = 0; i < c.asked; i++)
+			want += count;
+		EXPECT_EQ(s.out.substr(0, want.size() + lower.size()), want + lower) << c.answers;
+	}
+}
+
+TEST(Run, EmptyBoundsAreZero)
+{
+	session s = runwith("4\n,\n/\n\n\n");
+	EXPECT_EQ(s.status, 0);
+	EXPECT_NE(s.out.find(" Errore Massimo: NaN quando k= 0 o x= 0\n"), std::string::npos) << s.out;
+}
+
+TEST(Run, SummaryOfReversedAndEqualBounds)
+{
+	session s = runwith("2\n-1\n1\n\n\n");
+	EXPECT_NE(s.out.find(" quando k= 0 o x= -1\n"), std::string::npos) << s.out;
+	s = runwith("1000\n3\n3\n\n\n");
+	EXPECT_NE(s.out.find(" Errore Massimo: NaN quando k= 0 o x= 3\n"), std::string::npos) << s.out;
+	// From 1 the grid rises by the length, 1, whichever bound is larger.
+	s = runwith("4\n1\n0\n\n\n");
+	EXPECT_EQ(s.status, 0);
+	EXPECT_EQ(s.out, runwith("4\n1\n2\n\n\n").out);
+	EXPECT_NE(s.out.find(" quando k= 4 o x= 2\n"), std::string::npos) << s.out;
+}
+
+// Each failure: the diagnostic, what was written before it, and that no
+// later stage ran.
+struct failcase {
+	const char* answers;
+	const char* err;
+	int questions;  // console lines written
+	int opened;     // the table file was created
+	size_t commands;
+};
+
+const failcase fails[] = {
+	{"", "deriv: fine dell'input mentre si attendeva un numero intero\n", 1, 0, 0},
+	{"0\n\n\n", "deriv: fine dell'input mentre si attendeva un numero intero\n", 2, 0, 0},
+	{"abc\n", "deriv: \"abc\" non è un numero intero valido\n", 1, 0, 0},
+	{"4.5\n", "deriv: \"4.5\" non è un numero intero valido\n", 1, 0, 0},
+	{"3*x\n", "deriv: \"3*x\" non è un numero intero valido\n", 1, 0, 0},
+	{"2147483648\n",
+	 "deriv: \"2147483648\" non è un numero intero valido: fuori dall'intervallo a 32 bit\n",
+	 1, 0, 0},
+	{"4\n", "deriv: fine dell'input mentre si attendeva un numero reale\n", 2, 0, 0},
+	{"4\nzero\n", "deriv: \"zero\" non è un numero reale valido\n", 2, 0, 0},
+	{"4\n0\n1e39\n",
+	 "deriv: \"1e39\" non è un numero reale valido: fuori dall'intervallo della singola "
+	 "precisione\n",
+	 3, 0, 0},
+	{"4\n0\n", "deriv: fine dell'input mentre si attendeva un numero reale\n", 3, 0, 0},
+	{"4\n0\n1\n", "deriv: fine dell'input mentre si attendeva Return\n", 6, 1, 0},
+	{"4\n0\n1\n\n", "deriv: fine dell'input mentre si attendeva Return\n", 7, 1, 1},
+	{"4\n\x01\t\xff\"\n", "deriv: \"\\x01\" non è un numero reale valido\n", 2, 0, 0},
+	{"\xc3\xa8\n", "deriv: \"\\xc3\\xa8\" non è un numero intero valido\n", 1, 0, 0},
+};
+
+TEST(Run, FailuresEndTheRun)
+{
+	for (const failcase& c : fails) {
+		session s = runwith(c.answers);
+		EXPECT_EQ(s.status, 1) << c.answers;
+		EXPECT_EQ(s.err, c.err) << c.answers;
+		int lines = 0;
+		for (char ch : s.out)
+			lines += ch == '\n';
+		EXPECT_EQ(lines, c.questions) << c.answers;
+		EXPECT_EQ(opened, c.opened) << c.answers;
+		EXPECT_EQ(commands.size(), c.commands) << c.answers;
+	}
+}
+
+TEST(Run, LongAnswerIsQuotedInPart)
+{
+	session s = runwith(std::string(600, '7') + "\n");
+	EXPECT_EQ(s.status, 1);
+	EXPECT_EQ(s.err, "deriv: \"" + std::string(40, '7') +
+	                     "...\" non è un numero intero valido: troppo lungo\n");
+}
+
+TEST(Run, TableThatCannotBeCreated)
+{
+	openerr = EISDIR;
+	session s = runwith("4\n0\n1\n\n\n");
+	openerr = 0;
+	EXPECT_EQ(s.status, 1);
+	EXPECT_EQ(s.err, "deriv: impossibile creare deriv_data: Is a directory\n");
+	EXPECT_EQ(s.out.find(saved), std::string::npos);
+	EXPECT_EQ(s.out.find(plot1), std::string::npos);
+	EXPECT_TRUE(commands.empty());
+}
+
+TEST(Run, ConsoleThatCannotBeWritten)
+{
+	FILE* full = std::fopen("/dev/full", "w");
+	ASSERT_NE(full, nullptr);
+	session s = runwith("4\n0\n1\n\n\n", full);
+	std::fclose(full);
+	EXPECT_EQ(s.status, 1);
+	EXPECT_EQ(s.err,
+	          "deriv: errore di scrittura sullo standard output: No space left on device\n");
+	EXPECT_EQ(opened, 0);
+}
+
+// The second prompt comes only after the first command has ended.
+TEST(Run, PromptsAndCommandsInOrder)
+{
+	session s = runwith("4\n0\n1\n\n\n");
+	ASSERT_EQ(commands.size(), 2u);
+	EXPECT_EQ(s.out.substr(s.out.size() - plot2.size()), plot2);
+}
+
+// Runs start afresh: the count of one run does not carry into the next.
+TEST(Run, EachRunAsksAgain)
+{
+	runwith("7\n0\n1\n\n\n");
+	session s = runwith("0\n3\n0\n1\n\n\n");
+	EXPECT_EQ(s.out.substr(0, 2 * count.size()), count + count);
+}
+
+}  // namespace

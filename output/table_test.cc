@@ -1,0 +1,2 @@
+#include "output/table.h"
+#include <gtest/gtest.h>
