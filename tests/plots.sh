@@ -1,0 +1,105 @@
+# The two graph views, end to end: with a stand-in gnuplot that records
+# how it was started, with none, and with the real one on both scripts.
+. "$(dirname "$0")/lib.sh"
+
+upto() { printf '%s\n' "$SESSION" | head -n "$1"; }
+started() {
+	if [ "$(cat "$GNUPLOT_LOG")" = "$2" ]; then ok; else bad "$1" "gnuplot started as:
+$(cat "$GNUPLOT_LOG")"; fi
+}
+
+# The two command lines, in order, each in the folder of the run.
+check commands 0 $'4\n0\n1\n\n\n' "$SESSION" ''
+started commands "-p deriv_plot.plt in commands
+-p errore.plt in commands"
+
+# Text typed at a prompt changes nothing.
+check typed 0 $'4\n0\n1\nerrore.plt\n; rm -rf .\n' "$SESSION" ''
+started typed "-p deriv_plot.plt in typed
+-p errore.plt in typed"
+
+# Each prompt comes only after the command before it has ended: what
+# gnuplot writes lies between them, through a pipe too.
+GNUPLOT_SAY=1 check order 0 $'4\n0\n1\n\n\n' "$(upto 6)
+[gnuplot -p deriv_plot.plt]
+$P2
+[gnuplot -p errore.plt]" ''
+
+# End of input at a prompt: that graph is not shown.
+eofret="deriv: fine dell'input mentre si attendeva Return"
+check first-prompt 1 $'4\n0\n1\n' "$(upto 6)" "$eofret"
+started first-prompt ''
+check second-prompt 1 $'4\n0\n1\n\n' "$SESSION" "$eofret"
+started second-prompt "-p deriv_plot.plt in second-prompt"
+
+# No gnuplot at all, or one that fails: the shell or gnuplot says so and
+# the run goes on to its end.
+mkdir -p "$scratch/empty" "$scratch/failing"
+printf '#!/bin/sh\necho "gnuplot: cannot draw" >&2\nexit 1\n' >"$scratch/failing/gnuplot"
+chmod +x "$scratch/failing/gnuplot"
+RUNPATH="$scratch/empty" start missing $'4\n0\n1\n\n\n'
+if [ "$status" = 0 ]; then ok; else bad missing "status $status"; fi
+same missing "$dir/stdout" "$SESSION"
+if [ "$(grep -c 'gnuplot.*not found' "$dir/stderr")" = 2 ]; then ok; else bad missing "$(cat "$dir/stderr")"; fi
+RUNPATH="$scratch/failing" check failing 0 $'4\n0\n1\n\n\n' "$SESSION" 'gnuplot: cannot draw
+gnuplot: cannot draw'
+
+# The real gnuplot, each build that is here, on both scripts and tables
+# from real runs, at a console with no display: text graphs, and not a
+# word on standard error.  The same scripts render to PNG when the
+# caller chooses the terminal.
+title1='Derivata di sin(x): esatta e alle differenze in avanti'
+title2='Errore assoluto della derivata alle differenze in avanti'
+empty='Nessun punto da disegnare'
+unset DISPLAY WAYLAND_DISPLAY
+builds=
+for g in "$(command -v gnuplot)" /usr/bin/gnuplot-nox /usr/bin/gnuplot-qt; do
+	[ -n "$g" ] && [ -x "$g" ] || continue
+	g=$(readlink -f "$g")
+	case " $builds " in *" $g "*) ;; *) builds="$builds $g" ;; esac
+done
+[ -n "$builds" ] || echo "no gnuplot here: the real-gnuplot cases are skipped"
+
+n=0
+for g in $builds; do
+	n=$((n + 1))
+	mkdir -p "$scratch/real$n"
+	ln -sf "$g" "$scratch/real$n/gnuplot"
+	# name  answers  graphs with nothing to draw (0, 1 or 2)
+	while read -r name answers nothing; do
+		answers=$(printf '%b.' "$answers")
+		answers=${answers%.}
+		mkdir -p "$scratch/$name$n"
+		cp "$src/output/deriv_plot.plt" "$src/output/errore.plt" "$scratch/$name$n"
+		RUNPATH="$scratch/real$n:/usr/bin:/bin" start "$name$n" "$answers"
+		if [ "$status" = 0 ]; then ok; else bad "$name with $g" "status $status"; fi
+		same "$name with $g" "$dir/stderr" ''
+		for t in "$title1" "$title2"; do
+			if grep -qF "$t" "$dir/stdout"; then ok; else bad "$name with $g" "no text graph \"$t\""; fi
+		done
+		got=$(grep -cF "$empty" "$dir/stdout")
+		if [ "$got" = "$nothing" ]; then ok; else bad "$name with $g" "$got graphs say there is nothing to draw"; fi
+		for s in deriv_plot errore; do
+			(cd "$dir" && "$g" \
+				-e "set terminal pngcairo size 640,400; set output '$s.png'" "$s.plt" \
+				>png.out 2>png.err)
+			if [ "$(head -c 8 "$dir/$s.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] &&
+				[ ! -s "$dir/png.err" ]; then
+				ok
+			else
+				bad "$name with $g" "no PNG of $s: $(cat "$dir/png.err")"
+			fi
+		done
+	done <<'CASES'
+ordinary 50\n0\n6.2832\n\n\n 0
+reversed 20\n3\n1\n\n\n 0
+thousand 1000\n-10\n10\n\n\n 0
+one 1\n0\n1\n\n\n 0
+equal 10\n2\n2\n\n\n 1
+infinite 10\n0\ninf\n\n\n 2
+tiny 7\n1\n1.0000001\n\n\n 0
+huge 10\n1e38\n3e38\n\n\n 0
+CASES
+done
+
+finish
