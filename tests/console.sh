@@ -1,0 +1,91 @@
+# The console dialogue of the built program, end to end.
+. "$(dirname "$0")/lib.sh"
+
+eofint="deriv: fine dell'input mentre si attendeva un numero intero"
+eofreal="deriv: fine dell'input mentre si attendeva un numero reale"
+eofret="deriv: fine dell'input mentre si attendeva Return"
+upto() { printf '%s\n' "$SESSION" | head -n "$1"; }
+
+# name  status  input  stdout  stderr
+check session 0 $'4\n0\n1\n\n\n' "$SESSION" ''
+check crlf 0 $'4\r\n0\r\n1\r\n\r\n\r\n' "$SESSION" ''
+check arguments 0 $'4\n0\n1\n\n\n' "$SESSION" '' -x --help deriv_data
+check blanks 0 $'\n\n  4  \n\n\t0\n  1,2\n\n\n' "$SESSION" ''
+check rest-of-line 0 $'4 7\n0/5\n1 2 3\n\n\n' "$SESSION" ''
+check typed-at-prompts 0 $'4\n0\n1\nsome text\n  42 , /\n' "$SESSION" ''
+check no-final-newline 0 $'4\n0\n1\n\nlast' "$SESSION" ''
+check repeat-count 0 $'2*4\n1*0\n3*1\n\n\n' "$SESSION" ''
+check exponents 0 $'4\n0E0\n.1D+1\n\n\n' "$SESSION" ''
+check reask 0 $'0\n-5\n1001\n2000\n,\n/\n3*\n4\n0\n1\n\n\n' \
+	"$Q
+$Q
+$Q
+$Q
+$Q
+$Q
+$Q
+$SESSION" ''
+check equal-bounds 0 $'4\n2\n2\n\n\n' "$Q
+$L
+$U
+ Errore Massimo: NaN quando k= 0 o x= 2
+$S
+$P1
+$P2" ''
+check empty-bounds 0 $'4\n,\n,\n\n\n' "$Q
+$L
+$U
+ Errore Massimo: NaN quando k= 0 o x= 0
+$S
+$P1
+$P2" ''
+check infinite-bound 0 $'3\n0\ninf\n\n\n' "$Q
+$L
+$U
+ Errore Massimo: NaN quando k= 0 o x= NaN
+$S
+$P1
+$P2" ''
+check reversed 0 $'2\n1\n-1\n\n\n' "$Q
+$L
+$U
+ Errore Massimo: 0.6141888 quando k= 2 o x= 3
+$S
+$P1
+$P2" ''
+
+check no-input 1 '' "$(upto 1)" "$eofint"
+check only-blank-lines 1 $'\n\n\n' "$(upto 1)" "$eofint"
+check out-of-range-then-end 1 $'0\n' "$Q
+$Q" "$eofint"
+check letters 1 $'abc\n' "$(upto 1)" 'deriv: "abc" non è un numero intero valido'
+check decimal-count 1 $'4.5\n' "$(upto 1)" 'deriv: "4.5" non è un numero intero valido'
+check huge-count 1 $'99999999999\n' "$(upto 1)" \
+	'deriv: "99999999999" non è un numero intero valido: fuori dall'"'"'intervallo a 32 bit'
+check no-lower 1 $'4\n' "$(upto 2)" "$eofreal"
+check bad-lower 1 $'4\nzero\n' "$(upto 2)" 'deriv: "zero" non è un numero reale valido'
+check no-upper 1 $'4\n0\n' "$(upto 3)" "$eofreal"
+check huge-upper 1 $'4\n0\n-1e39\n' "$(upto 3)" \
+	'deriv: "-1e39" non è un numero reale valido: fuori dall'"'"'intervallo della singola precisione'
+check no-first-return 1 $'4\n0\n1\n' "$(upto 6)" "$eofret"
+check no-second-return 1 $'4\n0\n1\n\n' "$(upto 7)" "$eofret"
+
+# A console that cannot be written ends the run, never with success.
+for out in full closed; do
+	dir="$scratch/console-$out"
+	mkdir -p "$dir"
+	if [ $out = full ]; then
+		(cd "$dir" && printf '4\n0\n1\n\n\n' | PATH="$standin" "$deriv" >/dev/full 2>stderr)
+		status=$?
+		reason='No space left on device'
+	else
+		(cd "$dir" && printf '4\n0\n1\n\n\n' | PATH="$standin" "$deriv" >&- 2>stderr)
+		status=$?
+		reason='Bad file descriptor'
+	fi
+	if [ $status = 1 ]; then ok; else bad console-$out "status $status"; fi
+	same console-$out "$dir/stderr" "deriv: errore di scrittura sullo standard output: $reason"
+	if [ ! -e "$dir/deriv_data" ]; then ok; else bad console-$out "deriv_data written"; fi
+done
+
+finish

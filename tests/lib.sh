@@ -1,0 +1,81 @@
+# Shared by the end-to-end scripts: runs the built program in scratch
+# folders with piped input and compares what it leaves.
+#
+#   bash SCRIPT DERIV SOURCE-DIR
+set -u
+deriv=$1
+src=$2
+pass=0
+fail=0
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# A stand-in gnuplot, first on the path: it records its arguments and
+# working folder, and with GNUPLOT_SAY set also writes them to its own
+# standard output, which it shares with the program.
+mkdir "$scratch/bin"
+cat >"$scratch/bin/gnuplot" <<'STANDIN'
+#!/bin/sh
+printf '%s in %s\n' "$*" "$(basename "$PWD")" >>"$GNUPLOT_LOG"
+[ -n "${GNUPLOT_SAY:-}" ] && echo "[gnuplot $*]"
+exit 0
+STANDIN
+chmod +x "$scratch/bin/gnuplot"
+export GNUPLOT_LOG="$scratch/gnuplot.log"
+standin="$scratch/bin:$PATH"
+
+Q=' Introduci il numero di campioni da utilizzare (MAX 1000):  '
+L=" Introduci l'estremo inferiore :  "
+U=" Introduci l'estremo superiore :  "
+S=' I dati sono stati salvati nel file deriv_data'
+P1=' Press Return per visualizzare il grafico'
+P2=" Press Return per visualizzare il grafico dell'errore"
+# The whole console of 4 intervals on [0, 1].
+SESSION="$Q
+$L
+$U
+ Errore Massimo: 0.09236014 quando k= 3 o x= 0.75
+$S
+$P1
+$P2"
+
+ok() { pass=$((pass + 1)); }
+bad() { fail=$((fail + 1)); echo "FAIL $1: $2"; }
+
+# start NAME INPUT [ARGS...]: runs the program in the folder
+# $scratch/NAME (made if missing) with INPUT as its standard input and
+# the stand-in gnuplot on the path; sets $dir and $status.
+start() {
+	local name=$1 input=$2
+	shift 2
+	dir="$scratch/$name"
+	mkdir -p "$dir"
+	: >"$GNUPLOT_LOG"
+	(cd "$dir" && printf '%s' "$input" | PATH="${RUNPATH:-$standin}" "$deriv" "$@" \
+		>stdout 2>stderr)
+	status=$?
+}
+
+# same NAME FILE TEXT: the file holds exactly TEXT and a line end (or
+# nothing, for an empty TEXT).
+same() {
+	local want="$scratch/want"
+	if [ -n "$3" ]; then printf '%s\n' "$3" >"$want"; else : >"$want"; fi
+	if cmp -s "$2" "$want"; then ok; else bad "$1" "$(basename "$2") differs:
+$(diff "$want" "$2" | head -n 20)"; fi
+}
+
+# check NAME STATUS INPUT STDOUT STDERR [ARGS...]: one whole run.
+check() {
+	local name=$1 want=$2 input=$3 out=$4 err=$5
+	shift 5
+	start "$name" "$input" "$@"
+	if [ "$status" = "$want" ]; then ok; else bad "$name" "status $status, not $want"; fi
+	same "$name" "$dir/stdout" "$out"
+	same "$name" "$dir/stderr" "$err"
+}
+
+finish() {
+	echo "$pass passed, $fail failed"
+	[ "$fail" -eq 0 ]
+}
