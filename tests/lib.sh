@@ -1,10 +1,11 @@
 # Shared by the end-to-end scripts: runs the built program in scratch
 # folders with piped input and compares what it leaves.
 #
-#   bash SCRIPT DERIV SOURCE-DIR
+#   bash SCRIPT DERIV SOURCE-DIR [plain|sanitized]
 set -u
 deriv=$1
 src=$2
+build=${3:-plain}
 pass=0
 fail=0
 scratch=$(mktemp -d)

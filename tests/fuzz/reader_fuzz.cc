@@ -1,0 +1,84 @@
+// Arbitrary bytes through every kind of request until the input ends.
+// Every request comes to one of its outcomes and takes at least one byte;
+// a value read writes and reads back unchanged; a refused answer leaves
+// the variable alone.
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "dialogue/freefmt.h"
+
+namespace {
+
+FILE* open(const uint8_t* data, size_t size)
+{
+	// fmemopen takes no empty buffer.
+	if (size == 0)
+		return std::fopen("/dev/null", "r");
+	return fmemopen(const_cast<uint8_t*>(data), size, "r");
+}
+
+void require(bool ok)
+{
+	if (!ok)
+		std::abort();
+}
+
+rs integer(reader& r)
+{
+	const int32_t unset = 123456789;
+	int32_t v = unset;
+	rs st = readint(r, v);
+	if (st == rs::ok) {
+		char s[16];
+		auto e = std::to_chars(s, s + sizeof s, v);
+		int32_t back = 0;
+		require(parseint(std::string_view(s, e.ptr - s), back) == rs::ok && back == v);
+	} else {
+		require(v == unset);
+	}
+	return st;
+}
+
+rs real(reader& r)
+{
+	const uint32_t unset = 0x12345678;
+	float v = std::bit_cast<float>(unset);
+	rs st = readreal(r, v);
+	if (st == rs::ok) {
+		char s[maxreal];
+		int n = realtext(s, v);
+		require(n > 0 && n <= 15);
+		float back = 0;
+		require(parsereal(std::string_view(s, n), back) == rs::ok);
+		require(std::bit_cast<uint32_t>(back) == std::bit_cast<uint32_t>(v));
+	} else {
+		require(std::bit_cast<uint32_t>(v) == unset);
+	}
+	return st;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	// Each kind alone, then the three in turn.
+	for (int mode = 0; mode < 4; mode++) {
+		FILE* f = open(data, size);
+		require(f != nullptr);
+		reader r{f, {}, 0};
+		for (size_t n = 0;; n++) {
+			int kind = mode < 3 ? mode : static_cast<int>(n % 3);
+			rs st = kind == 0 ? integer(r) : kind == 1 ? real(r) : readline(r);
+			require(r.len >= 0 && r.len <= maxtok);
+			require(st != rs::ioerr);
+			if (st == rs::eof)
+				break;
+			require(n < size);
+		}
+		std::fclose(f);
+	}
+	return 0;
+}

@@ -1,0 +1,102 @@
+// Arbitrary bytes as the whole input of a run whose console, diagnostics
+// and table go to memory.  A run that succeeds has written ncamp + 1 rows
+// numbered 0..ncamp, its summary and both prompts, and started both
+// commands; one that fails has written one diagnostic and nothing else.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "dialogue/run.h"
+
+namespace {
+
+char* tbuf;
+size_t tlen;
+int opened;
+int commands;
+
+FILE* opentable()
+{
+	opened++;
+	return open_memstream(&tbuf, &tlen);
+}
+
+int command(const char*)
+{
+	commands++;
+	return 0;
+}
+
+void require(bool ok)
+{
+	if (!ok)
+		std::abort();
+}
+
+// The rows of a table: each begins with its index, 0, 1, ...; returns
+// how many there are.
+long rows(std::string_view t)
+{
+	long n = 0;
+	while (!t.empty()) {
+		size_t end = t.find('\n');
+		require(end != std::string_view::npos);
+		std::string_view l = t.substr(0, end);
+		size_t at = l.find_first_not_of(' ');
+		require(at != std::string_view::npos && at >= 1);
+		require(std::strtol(std::string(l.substr(at)).c_str(), nullptr, 10) == n);
+		n++;
+		t.remove_prefix(end + 1);
+	}
+	return n;
+}
+
+bool ends(std::string_view s, std::string_view tail)
+{
+	return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	FILE* in = size == 0 ? std::fopen("/dev/null", "r")
+	                     : fmemopen(const_cast<uint8_t*>(data), size, "r");
+	char* obuf = nullptr;
+	char* ebuf = nullptr;
+	size_t olen = 0, elen = 0;
+	FILE* out = open_memstream(&obuf, &olen);
+	FILE* err = open_memstream(&ebuf, &elen);
+	require(in != nullptr && out != nullptr && err != nullptr);
+	tbuf = nullptr;
+	tlen = 0;
+	opened = 0;
+	commands = 0;
+
+	int status = run(runio{in, out, err, opentable, command});
+	std::fclose(in);
+	std::fclose(out);
+	std::fclose(err);
+	std::string_view console(obuf, olen), diag(ebuf, elen);
+
+	if (status == 0) {
+		require(diag.empty() && opened == 1 && commands == 2);
+		long n = rows(std::string_view(tbuf, tlen));
+		require(n >= 2 && n <= 1001);
+		require(console.find(" Errore Massimo: ") != std::string_view::npos);
+		require(ends(console, " Press Return per visualizzare il grafico dell'errore\n"));
+	} else {
+		require(status == 1);
+		require(diag.substr(0, 7) == "deriv: " && diag.find('\n') == diag.size() - 1);
+		require(commands < 2);
+		if (opened == 0)
+			require(console.find(" Errore Massimo: ") == std::string_view::npos);
+	}
+	std::free(obuf);
+	std::free(ebuf);
+	std::free(tbuf);
+	return 0;
+}
