@@ -14,7 +14,7 @@
  * divided by a small step, shows plainly in dnum and err.
  */
 static_assert(std::numeric_limits<long double>::digits == 64,
-              "long double must be the x87 extended format");
+	      "long double must be the x87 extended format");
 static_assert(std::numeric_limits<float>::is_iec559);
 
 using ld = long double;
@@ -31,10 +31,10 @@ float at(int32_t i, float h, float xinf)
 float length(float xinf, float xsup)
 {
 	float lung = static_cast<float>(std::fabs(static_cast<ld>(xinf)) +
-	                                std::fabs(static_cast<ld>(xsup)));
+					std::fabs(static_cast<ld>(xsup)));
 	if (std::signbit(xinf) == std::signbit(xsup))
 		lung = static_cast<float>(std::fabs(std::fabs(static_cast<ld>(xinf)) -
-		                                    std::fabs(static_cast<ld>(xsup))));
+						    std::fabs(static_cast<ld>(xsup))));
 	return lung;
 }
 
@@ -57,7 +57,7 @@ result analyse(int32_t ncamp, float xinf, float xsup, table& t)
 	// one difference, held flat.
 	if (ncamp >= 2)
 		t.dnum[ncamp] = static_cast<float>(2 * static_cast<ld>(t.dnum[ncamp - 1]) -
-		                                   t.dnum[ncamp - 2]);
+						   t.dnum[ncamp - 2]);
 	else
 		t.dnum[ncamp] = t.dnum[ncamp - 1];
 

@@ -175,7 +175,7 @@ rs parsereal(std::string_view s, float& v)
 	std::string_view word = s.substr(i);
 	if (same(word, "inf") || same(word, "infinity")) {
 		v = neg ? -std::numeric_limits<float>::infinity()
-		        : std::numeric_limits<float>::infinity();
+			: std::numeric_limits<float>::infinity();
 		return rs::ok;
 	}
 	if (same(word, "nan")) {
@@ -212,10 +212,16 @@ rs parsereal(std::string_view s, float& v)
 	long exp = 0;
 	if (i < s.size()) {
 		switch (s[i]) {
-		case 'e': case 'E': case 'd': case 'D': case 'q': case 'Q':
+		case 'e':
+		case 'E':
+		case 'd':
+		case 'D':
+		case 'q':
+		case 'Q':
 			i++;
 			break;
-		case '+': case '-':
+		case '+':
+		case '-':
 			break;
 		default:
 			return rs::bad;

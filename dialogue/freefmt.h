@@ -43,10 +43,10 @@ struct line {
 	bool num;  // the last item was a number
 };
 
-void begin(line& l);                            // the leading blank
-void text(line& l, std::string_view t);         // a text, exactly
-void inum(line& l, int32_t v, int width = 0);   // an integer, right-aligned
-void rnum(line& l, float v, int width = 0);     // a real, right-aligned
+void begin(line& l);                           // the leading blank
+void text(line& l, std::string_view t);        // a text, exactly
+void inum(line& l, int32_t v, int width = 0);  // an integer, right-aligned
+void rnum(line& l, float v, int width = 0);    // a real, right-aligned
 
 // Shortest text that reads back to the same float; NaN, Infinity,
 // -Infinity for the values that are no number.  Returns its length.

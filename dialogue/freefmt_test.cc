@@ -29,13 +29,20 @@ struct input {
 const char* name(rs st)
 {
 	switch (st) {
-	case rs::ok: return "ok";
-	case rs::empty: return "empty";
-	case rs::bad: return "bad";
-	case rs::range: return "range";
-	case rs::toolong: return "toolong";
-	case rs::eof: return "eof";
-	case rs::ioerr: return "ioerr";
+	case rs::ok:
+		return "ok";
+	case rs::empty:
+		return "empty";
+	case rs::bad:
+		return "bad";
+	case rs::range:
+		return "range";
+	case rs::toolong:
+		return "toolong";
+	case rs::eof:
+		return "eof";
+	case rs::ioerr:
+		return "ioerr";
 	}
 	return "?";
 }
@@ -105,7 +112,7 @@ TEST(Reader, Integers)
 
 TEST(Reader, NulAndForeignBytesAreNoNumber)
 {
-	const std::string lines[] = {std::string("4\0" "2\n", 4), "4\xff\n", "\xc3\xa8\n"};
+	const std::string lines[] = {std::string("4\0002\n", 4), "4\xff\n", "\xc3\xa8\n"};
 	for (const std::string& s : lines) {
 		input in(s);
 		int32_t v = unset;

@@ -55,8 +55,7 @@ int fail(FILE* err, const char* what, const reader* r = nullptr, int errnum = 0)
 
 // The diagnostic for a request that came to st; kind names the value
 // awaited and limit the range it must lie in.
-int badread(const runio& io, const reader& r, rs st, const char* kind,
-            const char* limit = "")
+int badread(const runio& io, const reader& r, rs st, const char* kind, const char* limit = "")
 {
 	char what[96];
 	switch (st) {
@@ -67,7 +66,7 @@ int badread(const runio& io, const reader& r, rs st, const char* kind,
 		return fail(io.err, "errore di lettura dello standard input", nullptr, errno);
 	case rs::range:
 		std::snprintf(what, sizeof what, "non è %s valido: fuori dall'intervallo %s", kind,
-		              limit);
+			      limit);
 		break;
 	case rs::toolong:
 		std::snprintf(what, sizeof what, "non è %s valido: troppo lungo", kind);

@@ -78,8 +78,8 @@ TEST(Run, WholeSession)
 	session s = runwith("4\n0\n1\n\nanything typed\n");
 	EXPECT_EQ(s.status, 0);
 	EXPECT_EQ(s.out, count + lower + upper +
-	                     " Errore Massimo: 0.09236014 quando k= 3 o x= 0.75\n" + saved +
-	                     plot1 + plot2);
+				 " Errore Massimo: 0.09236014 quando k= 3 o x= 0.75\n" + saved +
+				 plot1 + plot2);
 	EXPECT_EQ(s.err, "");
 	EXPECT_EQ(opened, 1);
 	ASSERT_EQ(commands.size(), 2u);
@@ -120,7 +120,8 @@ TEST(Run, EmptyBoundsAreZero)
 {
 	session s = runwith("4\n,\n/\n\n\n");
 	EXPECT_EQ(s.status, 0);
-	EXPECT_NE(s.out.find(" Errore Massimo: NaN quando k= 0 o x= 0\n"), std::string::npos) << s.out;
+	EXPECT_NE(s.out.find(" Errore Massimo: NaN quando k= 0 o x= 0\n"), std::string::npos)
+		<< s.out;
 }
 
 TEST(Run, SummaryOfReversedAndEqualBounds)
@@ -128,7 +129,8 @@ TEST(Run, SummaryOfReversedAndEqualBounds)
 	session s = runwith("2\n-1\n1\n\n\n");
 	EXPECT_NE(s.out.find(" quando k= 0 o x= -1\n"), std::string::npos) << s.out;
 	s = runwith("1000\n3\n3\n\n\n");
-	EXPECT_NE(s.out.find(" Errore Massimo: NaN quando k= 0 o x= 3\n"), std::string::npos) << s.out;
+	EXPECT_NE(s.out.find(" Errore Massimo: NaN quando k= 0 o x= 3\n"), std::string::npos)
+		<< s.out;
 	// From 1 the grid rises by the length, 1, whichever bound is larger.
 	s = runwith("4\n1\n0\n\n\n");
 	EXPECT_EQ(s.status, 0);
@@ -153,8 +155,8 @@ const failcase fails[] = {
 	{"4.5\n", "deriv: \"4.5\" non è un numero intero valido\n", 1, 0, 0},
 	{"3*x\n", "deriv: \"3*x\" non è un numero intero valido\n", 1, 0, 0},
 	{"2147483648\n",
-	 "deriv: \"2147483648\" non è un numero intero valido: fuori dall'intervallo a 32 bit\n",
-	 1, 0, 0},
+	 "deriv: \"2147483648\" non è un numero intero valido: fuori dall'intervallo a 32 bit\n", 1,
+	 0, 0},
 	{"4\n", "deriv: fine dell'input mentre si attendeva un numero reale\n", 2, 0, 0},
 	{"4\nzero\n", "deriv: \"zero\" non è un numero reale valido\n", 2, 0, 0},
 	{"4\n0\n1e39\n",
@@ -188,7 +190,7 @@ TEST(Run, LongAnswerIsQuotedInPart)
 	session s = runwith(std::string(600, '7') + "\n");
 	EXPECT_EQ(s.status, 1);
 	EXPECT_EQ(s.err, "deriv: \"" + std::string(40, '7') +
-	                     "...\" non è un numero intero valido: troppo lungo\n");
+				 "...\" non è un numero intero valido: troppo lungo\n");
 }
 
 TEST(Run, TableThatCannotBeCreated)
@@ -211,7 +213,7 @@ TEST(Run, ConsoleThatCannotBeWritten)
 	std::fclose(full);
 	EXPECT_EQ(s.status, 1);
 	EXPECT_EQ(s.err,
-	          "deriv: errore di scrittura sullo standard output: No space left on device\n");
+		  "deriv: errore di scrittura sullo standard output: No space left on device\n");
 	EXPECT_EQ(opened, 0);
 }
 

@@ -3,8 +3,8 @@
 namespace {
 
 // One prompt, one line of input, one command.
-ps view(reader& r, FILE* out, int (*command)(const char*), const char* prompt,
-        const char* cmd, rs& rd)
+ps view(reader& r, FILE* out, int (*command)(const char*), const char* prompt, const char* cmd,
+	rs& rd)
 {
 	if (!say(out, prompt))
 		return ps::write;
@@ -25,5 +25,5 @@ ps showplots(reader& r, FILE* out, int (*command)(const char*), rs& rd)
 	if (st != ps::ok)
 		return st;
 	return view(r, out, command, "Press Return per visualizzare il grafico dell'errore",
-	            errorcmd, rd);
+		    errorcmd, rd);
 }

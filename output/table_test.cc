@@ -51,7 +51,7 @@ sink* current;
 FILE* opensink()
 {
 	FILE* f = fopencookie(current, "w",
-	                      cookie_io_functions_t{nullptr, sinkwrite, nullptr, sinkclose});
+			      cookie_io_functions_t{nullptr, sinkwrite, nullptr, sinkclose});
 	std::setvbuf(f, buf, _IOFBF, sinkbuf);
 	return f;
 }
@@ -93,12 +93,14 @@ TEST(Table, Text)
 {
 	table t;
 	analyse(4, 0, 1, t);
+	// clang-format off
 	EXPECT_EQ(saved(t, 4),
 	          "    0               0               0               1      0.98961586     0.010384142\n"
 	          "    1            0.25      0.24740396       0.9689124      0.92808634     0.040826082\n"
 	          "    2             0.5      0.47942555      0.87758255       0.8088529      0.06872964\n"
 	          "    3            0.75       0.6816388      0.73168886       0.6393287      0.09236014\n"
 	          "    4               1      0.84147096       0.5403023      0.46980453      0.07049775\n");
+	// clang-format on
 }
 
 bool ends(const std::string& l, size_t c)
@@ -125,7 +127,9 @@ TEST(Table, ColumnsAligned)
 		ASSERT_EQ(l.size(), v[0].size()) << l;
 		for (size_t c = 0; c < l.size(); c++)
 			EXPECT_EQ(ends(l, c), ends(v[0], c))
-				<< "a field ends at " << c << " in only one of\n" << l << "\n" << v[0];
+				<< "a field ends at " << c << " in only one of\n"
+				<< l << "\n"
+				<< v[0];
 	}
 }
 
@@ -160,8 +164,12 @@ TEST(Table, ReadsBackExactly)
 	struct {
 		int32_t ncamp;
 		float xinf, xsup;
-	} runs[] = {{1000, -7, 11}, {3, 0.1f, 0.2f}, {17, 1e-30f, 1e-29f}, {9, -1e30f, 1e30f},
-	            {2, 0, std::numeric_limits<float>::infinity()}, {6, 5, 5}};
+	} runs[] = {{1000, -7, 11},
+		    {3, 0.1f, 0.2f},
+		    {17, 1e-30f, 1e-29f},
+		    {9, -1e30f, 1e30f},
+		    {2, 0, std::numeric_limits<float>::infinity()},
+		    {6, 5, 5}};
 	for (const auto& r : runs) {
 		table t;
 		analyse(r.ncamp, r.xinf, r.xsup, t);
@@ -177,7 +185,8 @@ TEST(Table, ReadsBackExactly)
 				if (std::isnan(want))
 					EXPECT_TRUE(std::isnan(back)) << f[c + 1];
 				else
-					EXPECT_EQ(std::bit_cast<uint32_t>(back), std::bit_cast<uint32_t>(want))
+					EXPECT_EQ(std::bit_cast<uint32_t>(back),
+						  std::bit_cast<uint32_t>(want))
 						<< f[c + 1];
 			}
 		}

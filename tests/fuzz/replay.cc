@@ -33,7 +33,7 @@ int main(int argc, char** argv)
 			return 1;
 		}
 		std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
-		                          std::istreambuf_iterator<char>());
+					  std::istreambuf_iterator<char>());
 		LLVMFuzzerTestOneInput(data.data(), data.size());
 	}
 	std::printf("%zu inputs replayed\n", files.size());

@@ -64,7 +64,7 @@ bool ends(std::string_view s, std::string_view tail)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	FILE* in = size == 0 ? std::fopen("/dev/null", "r")
-	                     : fmemopen(const_cast<uint8_t*>(data), size, "r");
+			     : fmemopen(const_cast<uint8_t*>(data), size, "r");
 	char* obuf = nullptr;
 	char* ebuf = nullptr;
 	size_t olen = 0, elen = 0;
