@@ -120,14 +120,24 @@ void put(line& l, std::string_view t)
 	l.n += static_cast<int>(n);
 }
 
-// A number stands apart from the item before it by at least one blank.
+// A number stands apart from the item before it by at least one blank,
+// and is right-aligned in width characters.  s holds maxreal characters,
+// len of them the number's.
 void number(line& l, const char* s, int len, int width)
 {
-	if (l.n == 0 || l.s[l.n - 1] != ' ')
-		put(l, " ");
-	for (int i = len; i < width; i++)
-		put(l, " ");
-	put(l, std::string_view(s, len));
+	int blanks = (l.n == 0 || l.s[l.n - 1] != ' ') + (width > len ? width - len : 0);
+	if (blanks <= maxreal && l.n + 2 * maxreal < static_cast<int>(sizeof l.s)) {
+		// The table writes thousands of numbers: copies of a fixed size
+		// become a few moves, and only what counts is kept.
+		std::memset(l.s + l.n, ' ', maxreal);
+		l.n += blanks;
+		std::memcpy(l.s + l.n, s, maxreal);
+		l.n += len;
+	} else {
+		for (; blanks > 0; blanks--)
+			put(l, " ");
+		put(l, std::string_view(s, static_cast<size_t>(len)));
+	}
 	l.num = true;
 }
 
@@ -296,7 +306,7 @@ void text(line& l, std::string_view t)
 
 void inum(line& l, int32_t v, int width)
 {
-	char s[16];
+	char s[maxreal];
 	auto r = std::to_chars(s, s + sizeof s, v);
 	number(l, s, static_cast<int>(r.ptr - s), width);
 }
