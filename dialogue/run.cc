@@ -45,11 +45,13 @@ int fail(FILE* err, const char* what, const reader* r = nullptr, int errnum = 0)
 		q[n++] = ' ';
 	}
 	q[n] = '\0';
+	// A diagnostic that cannot be written has nowhere left to be reported:
+	// the failure status still tells.
 	if (errnum != 0)
-		std::fprintf(err, "deriv: %s%s: %s\n", q, what, std::strerror(errnum));
+		(void)std::fprintf(err, "deriv: %s%s: %s\n", q, what, std::strerror(errnum));
 	else
-		std::fprintf(err, "deriv: %s%s\n", q, what);
-	std::fflush(err);
+		(void)std::fprintf(err, "deriv: %s%s\n", q, what);
+	(void)std::fflush(err);
 	return 1;
 }
 
@@ -57,22 +59,24 @@ int fail(FILE* err, const char* what, const reader* r = nullptr, int errnum = 0)
 // awaited and limit the range it must lie in.
 int badread(const runio& io, const reader& r, rs st, const char* kind, const char* limit = "")
 {
-	char what[96];
+	// Large enough for the longest message, so snprintf never truncates.
+	char what[128];
 	switch (st) {
 	case rs::eof:
-		std::snprintf(what, sizeof what, "fine dell'input mentre si attendeva %s", kind);
+		(void)std::snprintf(what, sizeof what, "fine dell'input mentre si attendeva %s",
+				    kind);
 		return fail(io.err, what);
 	case rs::ioerr:
 		return fail(io.err, "errore di lettura dello standard input", nullptr, errno);
 	case rs::range:
-		std::snprintf(what, sizeof what, "non è %s valido: fuori dall'intervallo %s", kind,
-			      limit);
+		(void)std::snprintf(what, sizeof what, "non è %s valido: fuori dall'intervallo %s",
+				    kind, limit);
 		break;
 	case rs::toolong:
-		std::snprintf(what, sizeof what, "non è %s valido: troppo lungo", kind);
+		(void)std::snprintf(what, sizeof what, "non è %s valido: troppo lungo", kind);
 		break;
 	default:
-		std::snprintf(what, sizeof what, "non è %s valido", kind);
+		(void)std::snprintf(what, sizeof what, "non è %s valido", kind);
 		break;
 	}
 	return fail(io.err, what, &r);
