@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Times whole runs with hyperfine, with no gnuplot on the path: deriv
+# against the plain program at 1000 intervals, then deriv at 10, 100 and
+# 1000 intervals to see how the cost grows.
+#
+#   cmake -S . -B build-bench -DDERIV_BENCH=ON && cmake --build build-bench -j
+#   bash bench/run.sh build-bench
+set -euo pipefail
+build=$(cd "${1:-build-bench}" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+mkdir empty
+for n in 10 100 1000; do
+	printf '%s\n-3\n3\n\n\n' $n >in$n
+done
+# Each run's shell looks for gnuplot, finds none and says so (to a
+# discarded standard error): what a run without gnuplot costs.
+run() { echo "PATH=$work/empty $build/$1 <in$2"; }
+hyperfine --warmup 20 --min-runs 300 \
+	-n "deriv, 1000 intervals" "$(run deriv 1000)" \
+	-n "plain, 1000 intervals" "$(run plain 1000)"
+hyperfine --warmup 20 --min-runs 300 \
+	-n "deriv, 10 intervals" "$(run deriv 10)" \
+	-n "deriv, 100 intervals" "$(run deriv 100)" \
+	-n "deriv, 1000 intervals" "$(run deriv 1000)"
+
+# Instructions counted by callgrind: repeatable, whatever else the machine
+# does, and without the shells that the commands start (valgrind does not
+# follow them).  The cost per interval is the step between rows.
+if vg=$(command -v valgrind); then
+	echo
+	printf '%-8s %12s %12s %12s %14s\n' program 10 100 1000 'per interval'
+	for p in deriv plain; do
+		counts=()
+		for n in 10 100 1000; do
+			counts+=("$(PATH="$work/empty" "$vg" --tool=callgrind \
+				--callgrind-out-file=/dev/null "$build/$p" <in$n 2>&1 >/dev/null |
+				sed -n 's/.*Collected : //p')")
+		done
+		printf '%-8s %12s %12s %12s %14s\n' $p "${counts[@]}" \
+			"$(((counts[2] - counts[1]) / 900)) / $(((counts[1] - counts[0]) / 90))"
+	done
+fi

@@ -1,0 +1,147 @@
+// Nothing is allocated in a run: the allocation functions are replaced by
+// counting ones, and a whole run at 1000 intervals, the analysis and the
+// table writing among it, must not call them once.
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include <gtest/gtest.h>
+
+#include "analysis/analysis.h"
+#include "dialogue/run.h"
+#include "output/table.h"
+
+extern "C" {
+void* __libc_malloc(size_t n);
+void* __libc_calloc(size_t n, size_t size);
+void* __libc_realloc(void* p, size_t n);
+void __libc_free(void* p);
+}
+
+namespace {
+long allocations;
+}  // namespace
+
+extern "C" void* malloc(size_t n)
+{
+	allocations++;
+	return __libc_malloc(n);
+}
+
+extern "C" void* calloc(size_t n, size_t size)
+{
+	allocations++;
+	return __libc_calloc(n, size);
+}
+
+extern "C" void* realloc(void* p, size_t n)
+{
+	allocations++;
+	return __libc_realloc(p, n);
+}
+
+extern "C" void free(void* p)
+{
+	__libc_free(p);
+}
+
+void* operator new(size_t n)
+{
+	allocations++;
+	if (void* p = __libc_malloc(n == 0 ? 1 : n))
+		return p;
+	throw std::bad_alloc();
+}
+
+void* operator new[](size_t n)
+{
+	return operator new(n);
+}
+
+void operator delete(void* p) noexcept
+{
+	__libc_free(p);
+}
+
+void operator delete[](void* p) noexcept
+{
+	__libc_free(p);
+}
+
+void operator delete(void* p, size_t) noexcept
+{
+	__libc_free(p);
+}
+
+void operator delete[](void* p, size_t) noexcept
+{
+	__libc_free(p);
+}
+
+namespace {
+
+// Streams whose buffers are given before the count starts: stdio would
+// otherwise allocate each at its first use.
+char inbuf[BUFSIZ], outbuf[BUFSIZ], errbuf[BUFSIZ], tablebuf[BUFSIZ];
+FILE* tablefile;
+
+FILE* opened()
+{
+	return tablefile;
+}
+
+int nothing(const char*)
+{
+	return 0;
+}
+
+FILE* stream(char* buf)
+{
+	FILE* f = std::tmpfile();
+	std::setvbuf(f, buf, _IOFBF, BUFSIZ);
+	return f;
+}
+
+TEST(Allocation, CounterCounts)
+{
+	long before = allocations;
+	FILE* f = std::tmpfile();
+	std::fclose(f);
+	delete new int(1);
+	EXPECT_GE(allocations - before, 2);
+}
+
+TEST(Allocation, NoneInAnalysisAndTable)
+{
+	static table t;
+	FILE* f = stream(tablebuf);
+	long before = allocations;
+	result r = analyse(maxcamp, -3, 3, t);
+	bool ok = writetable(f, t, maxcamp) && std::fflush(f) == 0;
+	long during = allocations - before;
+	std::fclose(f);
+	EXPECT_TRUE(ok);
+	EXPECT_GE(r.k, 0);
+	EXPECT_EQ(during, 0);
+}
+
+TEST(Allocation, NoneInAWholeRun)
+{
+	FILE* in = stream(inbuf);
+	std::fputs("0\n1000\n-3\n3.5\n\n\n", in);
+	std::rewind(in);
+	FILE* out = stream(outbuf);
+	FILE* err = stream(errbuf);
+	tablefile = stream(tablebuf);
+	long before = allocations;
+	int status = run(runio{in, out, err, opened, nothing});
+	long during = allocations - before;
+	EXPECT_EQ(status, 0);
+	EXPECT_EQ(during, 0);
+	EXPECT_GT(std::ftell(out), 0);
+	std::fclose(in);
+	std::fclose(out);
+	std::fclose(err);
+}
+
+}  // namespace
