@@ -21,6 +21,10 @@ bytes 1 >"$gen/random"
 bytes 2 | tr '\200-\377' '\n' >"$gen/randomlines"
 printf '4\n0\n1\n\n\n' >"$gen/ordinary"
 
+# GNU time measures the memory a run needed; without it that check is left out.
+measure=
+[ -x /usr/bin/time ] && measure="/usr/bin/time -f %M -o rss"
+
 long40=$(printf '7%.0s' $(seq 40))
 x40=$(printf 'x%.0s' $(seq 40))
 zeros38=$(printf '0%.0s' $(seq 38))
@@ -30,8 +34,7 @@ while IFS='|' read -r name status err; do
 	dir="$scratch/$name"
 	mkdir -p "$dir"
 	: >"$GNUPLOT_LOG"
-	(cd "$dir" && PATH="$standin" timeout 60 /usr/bin/time -f %M -o rss "$deriv" \
-		<"$gen/$name" >stdout 2>stderr)
+	(cd "$dir" && PATH="$standin" timeout 60 $measure "$deriv" <"$gen/$name" >stdout 2>stderr)
 	got=$?
 	if [ "$status" = '*' ]; then
 		# Whichever way it ends: with success, or with one diagnostic.
@@ -48,9 +51,11 @@ while IFS='|' read -r name status err; do
 	fi
 	# No more memory than an ordinary run, give or take a megabyte,
 	# whatever the input's size.
-	rss=$(tail -n 1 "$dir/rss")
-	[ "$name" = ordinary ] && base=$rss
-	if [ "$rss" -lt $((base + 1024)) ]; then ok; else bad "$name" "used $rss kB, not $base"; fi
+	if [ -n "$measure" ]; then
+		rss=$(tail -n 1 "$dir/rss")
+		[ "$name" = ordinary ] && base=$rss
+		if [ "$rss" -lt $((base + 1024)) ]; then ok; else bad "$name" "used $rss kB, not $base"; fi
+	fi
 done <<'CASES'
 ordinary|0|
 blankline|0|

@@ -3,8 +3,8 @@
 #
 #   bash SCRIPT DERIV SOURCE-DIR [plain|sanitized]
 set -u
-deriv=$1
-src=$2
+deriv=$(readlink -f "$1")
+src=$(readlink -f "$2")
 build=${3:-plain}
 pass=0
 fail=0
