@@ -48,10 +48,14 @@ void text(line& l, std::string_view t);        // a text, exactly
 void inum(line& l, int32_t v, int width = 0);  // an integer, right-aligned
 void rnum(line& l, float v, int width = 0);    // a real, right-aligned
 
-// Shortest text that reads back to the same float; NaN, Infinity,
-// -Infinity for the values that are no number.  Returns its length.
-int realtext(char* s, float v);  // s holds at least maxreal chars
+// Room for any number's text: the longest real, as -1.00000775e-36, has
+// 15 characters.
 constexpr int maxreal = 16;
+
+// Writes into s[maxreal] the shortest text that reads back to the same
+// float; NaN, Infinity, -Infinity for the values that are no number.
+// Returns its length.
+int realtext(char* s, float v);
 
 // Ends the line and writes it; false with errno set on failure.
 bool emit(FILE* f, line& l);

@@ -315,6 +315,7 @@ TEST(Writer, Reals)
 	EXPECT_EQ(written(1e20f), "1e+20");
 	EXPECT_EQ(written(1e-45f), "1e-45");
 	EXPECT_EQ(written(-1.17549435e-38f), "-1.1754944e-38");
+	EXPECT_EQ(written(-1.00000775e-36f), "-1.00000775e-36");  // as long as any
 	EXPECT_EQ(written(inf), "Infinity");
 	EXPECT_EQ(written(-inf), "-Infinity");
 	EXPECT_EQ(written(std::numeric_limits<float>::quiet_NaN()), "NaN");

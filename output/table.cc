@@ -6,7 +6,7 @@
 
 // Columns are right-aligned: every row ends each column at one place.
 constexpr int iwidth = 4;   // the row index, up to maxcamp
-constexpr int rwidth = 15;  // the longest real, as -1.17549435e-38
+constexpr int rwidth = 15;  // the longest real, as -1.00000775e-36
 
 bool writetable(FILE* f, const table& t, int32_t ncamp)
 {

@@ -113,7 +113,7 @@ TEST(Table, ColumnsAligned)
 {
 	table t;
 	for (int i = 0; i <= 3; i++) {
-		t.x[i] = -1.17549435e-38f;
+		t.x[i] = -1.00000775e-36f;
 		t.fx[i] = i == 0 ? 0.0f : -std::numeric_limits<float>::infinity();
 		t.dfx[i] = std::numeric_limits<float>::quiet_NaN();
 		t.dnum[i] = 1e-45f * static_cast<float>(i);
