@@ -57,9 +57,13 @@ TEST(Analysis, EqualLargestErrorsGiveTheLowerRow)
 
 TEST(Analysis, ExtrapolatedLastRow)
 {
+	// Two intervals on [0, 1]: differences 0.958851 and 0.724091, and the
+	// line through them goes on to 0.489330.
 	table t = fresh();
 	analyse(2, 0, 1, t);
-	EXPECT_NEAR(t.dnum[2], 2.0 * t.dnum[1] - t.dnum[0], 1e-7);
+	EXPECT_NEAR(t.dnum[0], 0.958851, 1e-6);
+	EXPECT_NEAR(t.dnum[1], 0.724091, 1e-6);
+	EXPECT_NEAR(t.dnum[2], 0.489330, 1e-6);
 
 	// One interval, one difference: held flat.
 	t = fresh();

@@ -10,7 +10,7 @@ namespace {
 
 // What a run was given and what it left, all in memory.
 std::vector<std::string> commands;
-std::string console;  // what had been written when each command ran
+std::vector<long> written;  // how much of the console was out when each ran
 FILE* out;
 int opened;
 int openerr;  // when set, opening the table fails with this errno
@@ -19,6 +19,7 @@ int record(const char* cmd)
 {
 	std::fflush(out);
 	commands.push_back(cmd);
+	written.push_back(std::ftell(out));
 	return 127;  // as a shell that found no gnuplot
 }
 
@@ -49,6 +50,7 @@ struct session {
 session runwith(const std::string& answers, FILE* console = nullptr)
 {
 	commands.clear();
+	written.clear();
 	opened = 0;
 	FILE* in = std::tmpfile();
 	std::fwrite(answers.data(), 1, answers.size(), in);
@@ -217,12 +219,15 @@ TEST(Run, ConsoleThatCannotBeWritten)
 	EXPECT_EQ(opened, 0);
 }
 
-// The second prompt comes only after the first command has ended.
+// Each command runs right after its prompt, and the second prompt comes
+// only after the first command has ended.
 TEST(Run, PromptsAndCommandsInOrder)
 {
 	session s = runwith("4\n0\n1\n\n\n");
-	ASSERT_EQ(commands.size(), 2u);
-	EXPECT_EQ(s.out.substr(s.out.size() - plot2.size()), plot2);
+	ASSERT_EQ(written.size(), 2u);
+	EXPECT_EQ(s.out.substr(0, written[0]), s.out.substr(0, s.out.size() - plot2.size()));
+	EXPECT_EQ(s.out.substr(written[0] - plot1.size(), plot1.size()), plot1);
+	EXPECT_EQ(static_cast<size_t>(written[1]), s.out.size());
 }
 
 // Runs start afresh: the count of one run does not carry into the next.
