@@ -4,7 +4,6 @@
 eofint="deriv: fine dell'input mentre si attendeva un numero intero"
 eofreal="deriv: fine dell'input mentre si attendeva un numero reale"
 eofret="deriv: fine dell'input mentre si attendeva Return"
-upto() { printf '%s\n' "$SESSION" | head -n "$1"; }
 
 # name  status  input  stdout  stderr
 check session 0 $'4\n0\n1\n\n\n' "$SESSION" ''

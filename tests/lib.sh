@@ -39,6 +39,8 @@ $U
 $S
 $P1
 $P2"
+# upto N: the first N lines of that console.
+upto() { printf '%s\n' "$SESSION" | head -n "$1"; }
 
 ok() { pass=$((pass + 1)); }
 bad() { fail=$((fail + 1)); echo "FAIL $1: $2"; }

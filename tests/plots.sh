@@ -2,7 +2,6 @@
 # how it was started, with none, and with the real one on both scripts.
 . "$(dirname "$0")/lib.sh"
 
-upto() { printf '%s\n' "$SESSION" | head -n "$1"; }
 started() {
 	if [ "$(cat "$GNUPLOT_LOG")" = "$2" ]; then ok; else bad "$1" "gnuplot started as:
 $(cat "$GNUPLOT_LOG")"; fi

@@ -1,7 +1,6 @@
 # The table file deriv_data, end to end.
 . "$(dirname "$0")/lib.sh"
 
-upto() { printf '%s\n' "$SESSION" | head -n "$1"; }
 
 # rows NAME WANT: deriv_data in $dir has WANT lines of six columns, each
 # beginning with one blank, numbered 0, 1, ... in order.
