@@ -1,6 +1,7 @@
 // The two graph views, each drawn by gnuplot when the user presses Return.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 #include "dialogue/freefmt.h"
@@ -17,3 +18,13 @@ enum class ps {
 // Prompts, waits for Return and runs each command to its end through
 // command; the commands' own status plays no part.
 ps showplots(reader& r, FILE* out, int (*command)(const char*), rs& rd);
+
+// The folder of this program's own scripts, found from the running
+// executable: ../share/deriv from its folder once installed, its own
+// folder in the build tree.  False when neither holds them.
+bool scriptdir(char* dir, size_t size);
+
+// Adds dir after the folders of GNUPLOT_LIB, where gnuplot looks for a
+// script that the current directory does not hold, and hands the result
+// to the commands the program starts.  Needs no memory from the heap.
+void lendscripts(const char* dir);

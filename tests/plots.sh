@@ -43,6 +43,29 @@ if [ "$(grep -c 'gnuplot.*not found' "$dir/stderr")" = 2 ]; then ok; else bad mi
 RUNPATH="$scratch/failing" check failing 0 $'4\n0\n1\n\n\n' "$SESSION" 'gnuplot: cannot draw
 gnuplot: cannot draw'
 
+# The program's own script folder, the build's here, follows any folders
+# that the user has put in GNUPLOT_LIB.
+builddir=$(dirname "$deriv")
+printf '#!/bin/sh\necho "$GNUPLOT_LIB" >>"$GNUPLOT_LOG"\n' >"$scratch/bin/gnuplot-lib"
+chmod +x "$scratch/bin/gnuplot-lib"
+mkdir -p "$scratch/lib"
+ln -sf "$scratch/bin/gnuplot-lib" "$scratch/lib/gnuplot"
+while read -r name user want; do
+	[ "$user" = - ] && user=
+	want=${want//@/$builddir}
+	GNUPLOT_LIB=$user RUNPATH="$scratch/lib:$PATH" start "lib-$name" $'4\n0\n1\n\n\n'
+	started "lib-$name" "$want
+$want"
+done <<CASES
+unset - @
+one /opt/plots /opt/plots:@
+two /a:/b /a:/b:@
+CASES
+(unset GNUPLOT_LIB; RUNPATH="$scratch/lib:$PATH" start lib-none $'4\n0\n1\n\n\n'
+ [ "$(cat "$GNUPLOT_LOG")" = "$builddir
+$builddir" ] || echo "no GNUPLOT_LIB at all: $(cat "$GNUPLOT_LOG")") >"$scratch/none.out"
+if [ ! -s "$scratch/none.out" ]; then ok; else bad lib-none "$(cat "$scratch/none.out")"; fi
+
 # The real gnuplot, each build that is here, on both scripts and tables
 # from real runs, at a console with no display: text graphs, and not a
 # word on standard error.  The same scripts render to PNG when the
@@ -99,6 +122,21 @@ infinite 10\n0\ninf\n\n\n 2
 tiny 7\n1\n1.0000001\n\n\n 0
 huge 10\n1e38\n3e38\n\n\n 0
 CASES
+
+	# No script in the folder: gnuplot finds the program's own.  A script
+	# of the folder is the one used, ahead of the program's.
+	RUNPATH="$scratch/real$n:/usr/bin:/bin" start "noscripts$n" $'4\n0\n1\n\n\n'
+	same "no scripts with $g" "$dir/stderr" ''
+	for t in "$title1" "$title2"; do
+		if grep -qF "$t" "$dir/stdout"; then ok; else bad "no scripts with $g" "no text graph \"$t\""; fi
+	done
+	mkdir -p "$scratch/own$n"
+	echo 'print "the script of this folder"' >"$scratch/own$n/deriv_plot.plt"
+	RUNPATH="$scratch/real$n:/usr/bin:/bin" start "own$n" $'4\n0\n1\n\n\n'
+	same "own script with $g" "$dir/stderr" 'the script of this folder'
+	if ! grep -qF "$title1" "$dir/stdout" && grep -qF "$title2" "$dir/stdout"; then ok; else
+		bad "own script with $g" "$(cat "$dir/stdout")"
+	fi
 done
 
 finish
