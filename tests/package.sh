@@ -1,40 +1,110 @@
 #!/usr/bin/env bash
-# Builds the Debian package in BUILD, unpacks it into a scratch folder and
-# runs the unpacked deriv once end to end, with the scripts it installs.
+# The Debian package and the installed program: builds the package with
+# Debian's hardening flags, checks it with lintian, installs it (for real
+# with dpkg where this runs as root, unpacked into a scratch root
+# otherwise) and runs the installed deriv from a folder that holds no
+# script, with the real gnuplot.  Then the same for a cmake --install into
+# a scratch prefix that is moved elsewhere before it runs.
 #
-#   bash tests/package.sh BUILD
-set -euo pipefail
-build=$(cd "$1" && pwd)
+#   bash tests/package.sh SOURCE-DIR
+set -uo pipefail
+src=$(cd "${1:-.}" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+installed=
+cleanup() {
+	[ -n "$installed" ] && dpkg -r deriv >/dev/null
+	rm -rf "$work"
+}
+trap cleanup EXIT
+pass=0
+fail=0
+ok() { pass=$((pass + 1)); }
+bad() { fail=$((fail + 1)); echo "FAIL $1: $2"; }
 
-(cd "$build" && cpack -G DEB >/dev/null)
+build="$work/build"
+cmake -S "$src" -B "$build" -DDERIV_DEB=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=None \
+	-DCMAKE_INSTALL_PREFIX=/usr >/dev/null &&
+	cmake --build "$build" -j >/dev/null &&
+	(cd "$build" && cpack -G DEB >/dev/null 2>&1) || { echo "package: the build failed" >&2; exit 1; }
 deb=$(ls "$build"/deriv_*.deb)
 dpkg-deb -I "$deb"
-dpkg-deb -x "$deb" "$work/root"
-for f in usr/bin/deriv usr/share/man/man1/deriv.1 usr/share/deriv/deriv_plot.plt \
-	usr/share/deriv/errore.plt; do
-	[ -f "$work/root/$f" ] || { echo "package: no $f" >&2; exit 1; }
+
+# Debian's own checks, pedantic ones too: not an error, not a warning.
+if command -v lintian >/dev/null; then
+	out=$(lintian --pedantic --fail-on error,warning,pedantic "$deb" 2>&1)
+	if [ $? = 0 ]; then ok; else bad lintian "$out"; fi
+else
+	echo "lintian is missing: its check is skipped"
+fi
+# The hardening that Debian's packages get.
+dyn=$(readelf -d "$build/deriv")
+if grep -q 'BIND_NOW' <<<"$dyn" && readelf -lW "$build/deriv" | grep -q GNU_RELRO &&
+	readelf -sW --dyn-syms "$build/deriv" | grep -q '__stack_chk_fail\|_chk@'; then
+	ok
+else
+	bad hardening "no relro, bind-now or protected functions"
+fi
+control=$(dpkg-deb -f "$deb" Recommends Maintainer)
+if grep -qx 'Recommends: gnuplot' <<<"$control" && grep -q '<.*@.*>' <<<"$control"; then ok; else
+	bad control "$control"
+fi
+
+if [ "$(id -u)" = 0 ] && ! dpkg -s deriv >/dev/null 2>&1; then
+	dpkg -i "$deb" >/dev/null && installed=yes
+	root=
+else
+	dpkg-deb -x "$deb" "$work/root"
+	root="$work/root"
+fi
+for f in usr/bin/deriv usr/share/man/man1/deriv.1.gz usr/share/deriv/deriv_plot.plt \
+	usr/share/deriv/errore.plt usr/share/doc/deriv/copyright usr/share/doc/deriv/changelog.gz; do
+	if [ -f "$root/$f" ]; then ok; else bad files "no $f"; fi
 done
 
-mkdir "$work/run" "$work/bin"
-cp "$work/root/usr/share/deriv/"*.plt "$work/run"
-# A stand-in gnuplot that only says how it was started.
-printf '#!/bin/sh\necho "[gnuplot $*]"\n' >"$work/bin/gnuplot"
-chmod +x "$work/bin/gnuplot"
-out=$(cd "$work/run" && printf '4\n0\n1\n\n\n' | PATH="$work/bin:$PATH" "$work/root/usr/bin/deriv")
+title1='Derivata di sin(x): esatta e alle differenze in avanti'
+title2='Errore assoluto della derivata alle differenze in avanti'
 want=" Introduci il numero di campioni da utilizzare (MAX 1000):  
  Introduci l'estremo inferiore :  
  Introduci l'estremo superiore :  
  Errore Massimo: 0.09236014 quando k= 3 o x= 0.75
  I dati sono stati salvati nel file deriv_data
- Press Return per visualizzare il grafico
-[gnuplot -p deriv_plot.plt]
- Press Return per visualizzare il grafico dell'errore
-[gnuplot -p errore.plt]"
-if [ "$out" != "$want" ] || [ "$(wc -l <"$work/run/deriv_data")" != 5 ]; then
-	echo "package: the unpacked deriv did not run as it should:" >&2
-	printf '%s\n' "$out" >&2
-	exit 1
-fi
-echo "package: 1 passed, 0 failed"
+ Press Return per visualizzare il grafico"
+
+# runs NAME DERIV: a whole session of DERIV in an empty folder, with the
+# real gnuplot where it is here (a stand-in that says how it was started
+# otherwise): both graphs drawn, no word on standard error.
+runs() {
+	local name=$1 prog=$2 dir="$work/run-$1"
+	mkdir -p "$dir"
+	(cd "$dir" && unset DISPLAY WAYLAND_DISPLAY GNUPLOT_LIB &&
+		printf '4\n0\n1\n\n\n' | timeout 60 "$prog" >stdout 2>stderr)
+	local status=$?
+	if [ $status = 0 ] && [ ! -s "$dir/stderr" ] &&
+		[ "$(head -n 6 "$dir/stdout")" = "$want" ] && [ "$(wc -l <"$dir/deriv_data")" = 5 ]; then
+		ok
+	else
+		bad "$name" "status $status: $(head -n 20 "$dir/stderr" "$dir/stdout")"
+	fi
+	if [ -z "$gnuplot" ]; then
+		return
+	fi
+	for t in "$title1" "$title2"; do
+		if grep -qF "$t" "$dir/stdout"; then ok; else bad "$name" "no graph \"$t\""; fi
+	done
+	if [ ! -e "$dir/deriv_plot.plt" ] && [ ! -e "$dir/errore.plt" ]; then ok; else
+		bad "$name" "a script was left in the folder"
+	fi
+}
+gnuplot=$(command -v gnuplot)
+[ -n "$gnuplot" ] || echo "no gnuplot here: the graphs are not checked"
+
+runs package "$root/usr/bin/deriv"
+
+# Installed with cmake into a prefix, then moved: it still finds its
+# scripts from where it is.
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+mv "$work/prefix" "$work/moved"
+runs moved "$work/moved/bin/deriv"
+
+echo "package: $pass passed, $fail failed"
+[ "$fail" -eq 0 ]
