@@ -49,7 +49,7 @@ void tablefile(benchmark::State& state)
 	analyse(maxcamp, -3, 3, t);
 	int errnum = 0;
 	for (auto _ : state)
-		if (savetable(openscratch, t, maxcamp, errnum) != ts::ok)
+		if (savetable(openscratch, t, maxcamp, errnum) != tablestatus::ok)
 			state.SkipWithError("save failed");
 }
 BENCHMARK(tablefile);

@@ -26,24 +26,24 @@ bool ends(int c)
 }
 
 // What an EOF from getc means: the end of the input or a read error.
-rs eofor(FILE* f)
+readstatus eofor(FILE* f)
 {
-	return ferror(f) ? rs::ioerr : rs::eof;
+	return ferror(f) ? readstatus::ioerr : readstatus::eof;
 }
 
 // Discards the rest of the line in which c, the last character taken, lies.
-rs skipline(FILE* f, int c)
+readstatus skipline(FILE* f, int c)
 {
 	while (c != '\n' && c != EOF)
 		c = getc(f);
-	return c == EOF && ferror(f) ? rs::ioerr : rs::ok;
+	return c == EOF && ferror(f) ? readstatus::ioerr : readstatus::ok;
 }
 
 // Takes the next token of one or more lines into r.tok, then discards
 // the rest of its line.  Blanks are passed over as they come and at
 // most maxtok characters are kept, so a line of any length needs no
 // more memory than that.
-rs token(reader& r)
+readstatus token(reader& r)
 {
 	int c;
 
@@ -55,8 +55,8 @@ rs token(reader& r)
 		return eofor(r.in);
 	if (c == ',' || c == '/') {
 		r.tok[r.len++] = static_cast<char>(c);
-		rs st = skipline(r.in, c);
-		return st == rs::ok ? rs::empty : st;
+		readstatus st = skipline(r.in, c);
+		return st == readstatus::ok ? readstatus::empty : st;
 	}
 
 	bool over = false;
@@ -66,35 +66,35 @@ rs token(reader& r)
 		else
 			over = true;
 	}
-	rs st = skipline(r.in, c);
-	if (st != rs::ok)
+	readstatus st = skipline(r.in, c);
+	if (st != readstatus::ok)
 		return st;
-	return over ? rs::toolong : rs::ok;
+	return over ? readstatus::toolong : readstatus::ok;
 }
 
 // The next answer, less a repeat count "r*" before it; "r*" alone is an
 // empty answer.
-rs answer(reader& r, std::string_view& s)
+readstatus answer(reader& r, std::string_view& s)
 {
-	rs st = token(r);
-	if (st != rs::ok)
+	readstatus st = token(r);
+	if (st != readstatus::ok)
 		return st;
 	s = std::string_view(r.tok, r.len);
 	size_t star = s.find('*');
 	if (star == std::string_view::npos)
-		return rs::ok;
+		return readstatus::ok;
 
 	std::string_view count = s.substr(0, star);
 	bool positive = false;
 	for (char c : count) {
 		if (!digit(c))
-			return rs::bad;
+			return readstatus::bad;
 		positive |= c != '0';
 	}
 	if (!positive)
-		return rs::bad;
+		return readstatus::bad;
 	s.remove_prefix(star + 1);
-	return s.empty() ? rs::empty : rs::ok;
+	return s.empty() ? readstatus::empty : readstatus::ok;
 }
 
 bool same(std::string_view s, std::string_view lower)
@@ -143,7 +143,7 @@ void number(line& l, const char* s, int len, int width)
 
 }  // namespace
 
-rs parseint(std::string_view s, int32_t& v)
+readstatus parseint(std::string_view s, int32_t& v)
 {
 	const char* p = s.data();
 	const char* e = p + s.size();
@@ -152,16 +152,16 @@ rs parseint(std::string_view s, int32_t& v)
 	if (p < e && *p == '+') {
 		p++;
 		if (p == e || !digit(*p))
-			return rs::bad;
+			return readstatus::bad;
 	}
 	int32_t n;
 	auto [q, ec] = std::from_chars(p, e, n);
 	if (q != e || ec == std::errc::invalid_argument)
-		return rs::bad;
+		return readstatus::bad;
 	if (ec == std::errc::result_out_of_range)
-		return rs::range;
+		return readstatus::range;
 	v = n;
-	return rs::ok;
+	return readstatus::ok;
 }
 
 /*
@@ -173,7 +173,7 @@ rs parseint(std::string_view s, int32_t& v)
  * value too large or too small for a float alike; a small one is taken
  * as the zero that it rounds to.
  */
-rs parsereal(std::string_view s, float& v)
+readstatus parsereal(std::string_view s, float& v)
 {
 	char b[maxtok + 4];
 	int n = 0;
@@ -186,16 +186,16 @@ rs parsereal(std::string_view s, float& v)
 	if (same(word, "inf") || same(word, "infinity")) {
 		v = neg ? -std::numeric_limits<float>::infinity()
 			: std::numeric_limits<float>::infinity();
-		return rs::ok;
+		return readstatus::ok;
 	}
 	if (same(word, "nan")) {
 		// One NaN for every spelling, so that what is read writes and
 		// reads back the same.
 		v = std::numeric_limits<float>::quiet_NaN();
-		return rs::ok;
+		return readstatus::ok;
 	}
 	if (s.size() > maxtok)
-		return rs::toolong;
+		return readstatus::toolong;
 
 	// mag: the value lies below 10^mag, the exponent aside.
 	int digits = 0;
@@ -217,7 +217,7 @@ rs parsereal(std::string_view s, float& v)
 		}
 	}
 	if (digits == 0)
-		return rs::bad;
+		return readstatus::bad;
 
 	long exp = 0;
 	if (i < s.size()) {
@@ -234,7 +234,7 @@ rs parsereal(std::string_view s, float& v)
 		case '-':
 			break;
 		default:
-			return rs::bad;
+			return readstatus::bad;
 		}
 		b[n++] = 'e';
 		bool eneg = false;
@@ -249,7 +249,7 @@ rs parsereal(std::string_view s, float& v)
 			b[n++] = s[i];
 		}
 		if (i == from || i != s.size())
-			return rs::bad;
+			return readstatus::bad;
 		if (eneg)
 			exp = -exp;
 	}
@@ -258,30 +258,30 @@ rs parsereal(std::string_view s, float& v)
 	auto [q, ec] = std::from_chars(b, b + n, f, std::chars_format::general);
 	if (ec == std::errc::result_out_of_range && q == b + n) {
 		if (mag + exp > 0)
-			return rs::range;
+			return readstatus::range;
 		f = neg ? -0.0f : 0.0f;
 	} else if (ec != std::errc() || q != b + n) {
-		return rs::bad;
+		return readstatus::bad;
 	}
 	v = f;
-	return rs::ok;
+	return readstatus::ok;
 }
 
-rs readint(reader& r, int32_t& v)
+readstatus readint(reader& r, int32_t& v)
 {
 	std::string_view s;
-	rs st = answer(r, s);
-	return st == rs::ok ? parseint(s, v) : st;
+	readstatus st = answer(r, s);
+	return st == readstatus::ok ? parseint(s, v) : st;
 }
 
-rs readreal(reader& r, float& v)
+readstatus readreal(reader& r, float& v)
 {
 	std::string_view s;
-	rs st = answer(r, s);
-	return st == rs::ok ? parsereal(s, v) : st;
+	readstatus st = answer(r, s);
+	return st == readstatus::ok ? parsereal(s, v) : st;
 }
 
-rs readline(reader& r)
+readstatus readline(reader& r)
 {
 	int c = getc(r.in);
 	if (c == EOF)

@@ -10,7 +10,7 @@
 constexpr int maxtok = 512;
 
 // What a read request came to.
-enum class rs {
+enum class readstatus {
 	ok,       // a value was stored
 	empty,    // a comma, a slash or r* before any value: nothing stored
 	bad,      // the token is no number of the kind asked
@@ -28,13 +28,13 @@ struct reader {
 };
 
 // One request each; the rest of the line where it ends is discarded.
-rs readint(reader& r, int32_t& v);
-rs readreal(reader& r, float& v);
-rs readline(reader& r);  // takes one whole line, empty or not
+readstatus readint(reader& r, int32_t& v);
+readstatus readreal(reader& r, float& v);
+readstatus readline(reader& r);  // takes one whole line, empty or not
 
 // The conversions alone, on one whole token.
-rs parseint(std::string_view s, int32_t& v);
-rs parsereal(std::string_view s, float& v);
+readstatus parseint(std::string_view s, int32_t& v);
+readstatus parsereal(std::string_view s, float& v);
 
 // A line being built; items are added in order and then it is written.
 struct line {

@@ -26,22 +26,22 @@ struct input {
 	~input() { std::fclose(f); }
 };
 
-const char* name(rs st)
+const char* name(readstatus st)
 {
 	switch (st) {
-	case rs::ok:
+	case readstatus::ok:
 		return "ok";
-	case rs::empty:
+	case readstatus::empty:
 		return "empty";
-	case rs::bad:
+	case readstatus::bad:
 		return "bad";
-	case rs::range:
+	case readstatus::range:
 		return "range";
-	case rs::toolong:
+	case readstatus::toolong:
 		return "toolong";
-	case rs::eof:
+	case readstatus::eof:
 		return "eof";
-	case rs::ioerr:
+	case readstatus::ioerr:
 		return "ioerr";
 	}
 	return "?";
@@ -51,53 +51,53 @@ constexpr int32_t unset = -777;
 
 struct intcase {
 	const char* in;
-	rs st;
+	readstatus st;
 	int32_t v;  // unset where nothing may be stored
 };
 
 const intcase intcases[] = {
-	{"42\n", rs::ok, 42},
-	{"   42   \n", rs::ok, 42},
-	{"\t42\t\n", rs::ok, 42},
-	{"42", rs::ok, 42},
-	{"42\r\n", rs::ok, 42},
-	{"\n\n   \n\r\n42\n", rs::ok, 42},
-	{"42,7\n", rs::ok, 42},
-	{"42 7\n", rs::ok, 42},
-	{"42/7\n", rs::ok, 42},
-	{"+42\n", rs::ok, 42},
-	{"-5\n", rs::ok, -5},
-	{"-0\n", rs::ok, 0},
-	{"0042\n", rs::ok, 42},
-	{"2147483647\n", rs::ok, 2147483647},
-	{"-2147483648\n", rs::ok, -2147483647 - 1},
-	{"3*5\n", rs::ok, 5},
-	{"1*-5\n", rs::ok, -5},
-	{",\n", rs::empty, unset},
-	{"/\n", rs::empty, unset},
-	{"   ,5\n", rs::empty, unset},
-	{"3*\n", rs::empty, unset},
-	{"3*,5\n", rs::empty, unset},
-	{"3* 5\n", rs::empty, unset},
-	{"0*5\n", rs::bad, unset},
-	{"*5\n", rs::bad, unset},
-	{"a*5\n", rs::bad, unset},
-	{"3**5\n", rs::bad, unset},
-	{"4.0\n", rs::bad, unset},
-	{"4.\n", rs::bad, unset},
-	{"1e3\n", rs::bad, unset},
-	{"abc\n", rs::bad, unset},
-	{"12abc\n", rs::bad, unset},
-	{"+\n", rs::bad, unset},
-	{"-\n", rs::bad, unset},
-	{"+-4\n", rs::bad, unset},
-	{"--4\n", rs::bad, unset},
-	{"0x10\n", rs::bad, unset},
-	{"2147483648\n", rs::range, unset},
-	{"-2147483649\n", rs::range, unset},
-	{"99999999999999999999\n", rs::range, unset},
-	{"", rs::eof, unset},
-	{"\n\n   \n", rs::eof, unset},
+	{"42\n", readstatus::ok, 42},
+	{"   42   \n", readstatus::ok, 42},
+	{"\t42\t\n", readstatus::ok, 42},
+	{"42", readstatus::ok, 42},
+	{"42\r\n", readstatus::ok, 42},
+	{"\n\n   \n\r\n42\n", readstatus::ok, 42},
+	{"42,7\n", readstatus::ok, 42},
+	{"42 7\n", readstatus::ok, 42},
+	{"42/7\n", readstatus::ok, 42},
+	{"+42\n", readstatus::ok, 42},
+	{"-5\n", readstatus::ok, -5},
+	{"-0\n", readstatus::ok, 0},
+	{"0042\n", readstatus::ok, 42},
+	{"2147483647\n", readstatus::ok, 2147483647},
+	{"-2147483648\n", readstatus::ok, -2147483647 - 1},
+	{"3*5\n", readstatus::ok, 5},
+	{"1*-5\n", readstatus::ok, -5},
+	{",\n", readstatus::empty, unset},
+	{"/\n", readstatus::empty, unset},
+	{"   ,5\n", readstatus::empty, unset},
+	{"3*\n", readstatus::empty, unset},
+	{"3*,5\n", readstatus::empty, unset},
+	{"3* 5\n", readstatus::empty, unset},
+	{"0*5\n", readstatus::bad, unset},
+	{"*5\n", readstatus::bad, unset},
+	{"a*5\n", readstatus::bad, unset},
+	{"3**5\n", readstatus::bad, unset},
+	{"4.0\n", readstatus::bad, unset},
+	{"4.\n", readstatus::bad, unset},
+	{"1e3\n", readstatus::bad, unset},
+	{"abc\n", readstatus::bad, unset},
+	{"12abc\n", readstatus::bad, unset},
+	{"+\n", readstatus::bad, unset},
+	{"-\n", readstatus::bad, unset},
+	{"+-4\n", readstatus::bad, unset},
+	{"--4\n", readstatus::bad, unset},
+	{"0x10\n", readstatus::bad, unset},
+	{"2147483648\n", readstatus::range, unset},
+	{"-2147483649\n", readstatus::range, unset},
+	{"99999999999999999999\n", readstatus::range, unset},
+	{"", readstatus::eof, unset},
+	{"\n\n   \n", readstatus::eof, unset},
 };
 
 TEST(Reader, Integers)
@@ -116,7 +116,7 @@ TEST(Reader, NulAndForeignBytesAreNoNumber)
 	for (const std::string& s : lines) {
 		input in(s);
 		int32_t v = unset;
-		EXPECT_EQ(readint(in.r, v), rs::bad);
+		EXPECT_EQ(readint(in.r, v), readstatus::bad);
 		EXPECT_EQ(v, unset);
 	}
 }
@@ -127,26 +127,26 @@ TEST(Reader, RestOfLineDiscarded)
 {
 	input in("12 7\n  42,7 8\n3*,9\n\n\n-1/x\n5");
 	int32_t v = unset;
-	EXPECT_EQ(readint(in.r, v), rs::ok);
+	EXPECT_EQ(readint(in.r, v), readstatus::ok);
 	EXPECT_EQ(v, 12);
-	EXPECT_EQ(readint(in.r, v), rs::ok);
+	EXPECT_EQ(readint(in.r, v), readstatus::ok);
 	EXPECT_EQ(v, 42);
-	EXPECT_EQ(readint(in.r, v), rs::empty);
+	EXPECT_EQ(readint(in.r, v), readstatus::empty);
 	EXPECT_EQ(v, 42);
-	EXPECT_EQ(readint(in.r, v), rs::ok);
+	EXPECT_EQ(readint(in.r, v), readstatus::ok);
 	EXPECT_EQ(v, -1);
-	EXPECT_EQ(readint(in.r, v), rs::ok);
+	EXPECT_EQ(readint(in.r, v), readstatus::ok);
 	EXPECT_EQ(v, 5);
-	EXPECT_EQ(readint(in.r, v), rs::eof);
+	EXPECT_EQ(readint(in.r, v), readstatus::eof);
 }
 
 TEST(Reader, ErrorDiscardsItsLineToo)
 {
 	input in("abc 1\n2\n");
 	int32_t v = unset;
-	EXPECT_EQ(readint(in.r, v), rs::bad);
+	EXPECT_EQ(readint(in.r, v), readstatus::bad);
 	EXPECT_EQ(std::string(in.r.tok, in.r.len), "abc");
-	EXPECT_EQ(readint(in.r, v), rs::ok);
+	EXPECT_EQ(readint(in.r, v), readstatus::ok);
 	EXPECT_EQ(v, 2);
 }
 
@@ -155,19 +155,19 @@ TEST(Reader, LongLinesAndTokens)
 	// Blanks without end before the answer, and after it.
 	input blanks(std::string(1 << 20, ' ') + "7" + std::string(1 << 20, ' ') + "\n8\n");
 	int32_t v = unset;
-	EXPECT_EQ(readint(blanks.r, v), rs::ok);
+	EXPECT_EQ(readint(blanks.r, v), readstatus::ok);
 	EXPECT_EQ(v, 7);
-	EXPECT_EQ(readint(blanks.r, v), rs::ok);
+	EXPECT_EQ(readint(blanks.r, v), readstatus::ok);
 	EXPECT_EQ(v, 8);
 
 	// A token of maxtok characters is still read whole; one more is refused.
 	input fits(std::string(maxtok - 1, '0') + "9\n");
-	EXPECT_EQ(readint(fits.r, v), rs::ok);
+	EXPECT_EQ(readint(fits.r, v), readstatus::ok);
 	EXPECT_EQ(v, 9);
 	input over(std::string(maxtok, '0') + "9\n5\n");
-	EXPECT_EQ(readint(over.r, v), rs::toolong);
+	EXPECT_EQ(readint(over.r, v), readstatus::toolong);
 	EXPECT_EQ(over.r.len, maxtok);
-	EXPECT_EQ(readint(over.r, v), rs::ok);
+	EXPECT_EQ(readint(over.r, v), readstatus::ok);
 	EXPECT_EQ(v, 5);
 }
 
@@ -175,67 +175,67 @@ constexpr float unsetf = -777.0f;
 
 struct realcase {
 	const char* in;
-	rs st;
+	readstatus st;
 	float v;
 };
 
 const float inf = std::numeric_limits<float>::infinity();
 
 const realcase realcases[] = {
-	{"-1.5E2", rs::ok, -150.0f},
-	{"3", rs::ok, 3.0f},
-	{"  -7  ", rs::ok, -7.0f},
-	{"1.5e2", rs::ok, 150.0f},
-	{"1.5D2", rs::ok, 150.0f},
-	{"1.5d2", rs::ok, 150.0f},
-	{"1.5Q2", rs::ok, 150.0f},
-	{"1.5q+2", rs::ok, 150.0f},
-	{"1.5E-3", rs::ok, 1.5e-3f},
-	{"1.5-3", rs::ok, 1.5e-3f},
-	{"1.5+3", rs::ok, 1500.0f},
-	{".5", rs::ok, 0.5f},
-	{"+.5", rs::ok, 0.5f},
-	{"5.", rs::ok, 5.0f},
-	{"-.25e1", rs::ok, -2.5f},
-	{"0.1", rs::ok, 0.1f},
-	{"2*0.75", rs::ok, 0.75f},
-	{"3.4028235e38", rs::ok, 3.4028235e38f},
-	{"1e-40", rs::ok, 1e-40f},
-	{"1.4e-45", rs::ok, 1.4e-45f},
-	{"inf", rs::ok, inf},
-	{"INF", rs::ok, inf},
-	{"+Infinity", rs::ok, inf},
-	{"-infinity", rs::ok, -inf},
-	{"-Inf", rs::ok, -inf},
+	{"-1.5E2", readstatus::ok, -150.0f},
+	{"3", readstatus::ok, 3.0f},
+	{"  -7  ", readstatus::ok, -7.0f},
+	{"1.5e2", readstatus::ok, 150.0f},
+	{"1.5D2", readstatus::ok, 150.0f},
+	{"1.5d2", readstatus::ok, 150.0f},
+	{"1.5Q2", readstatus::ok, 150.0f},
+	{"1.5q+2", readstatus::ok, 150.0f},
+	{"1.5E-3", readstatus::ok, 1.5e-3f},
+	{"1.5-3", readstatus::ok, 1.5e-3f},
+	{"1.5+3", readstatus::ok, 1500.0f},
+	{".5", readstatus::ok, 0.5f},
+	{"+.5", readstatus::ok, 0.5f},
+	{"5.", readstatus::ok, 5.0f},
+	{"-.25e1", readstatus::ok, -2.5f},
+	{"0.1", readstatus::ok, 0.1f},
+	{"2*0.75", readstatus::ok, 0.75f},
+	{"3.4028235e38", readstatus::ok, 3.4028235e38f},
+	{"1e-40", readstatus::ok, 1e-40f},
+	{"1.4e-45", readstatus::ok, 1.4e-45f},
+	{"inf", readstatus::ok, inf},
+	{"INF", readstatus::ok, inf},
+	{"+Infinity", readstatus::ok, inf},
+	{"-infinity", readstatus::ok, -inf},
+	{"-Inf", readstatus::ok, -inf},
 	// Exactly halfway between two floats, and just above: a conversion
 	// through double would round the second to the midpoint and then
 	// down to even.
-	{"1.000000059604644775390625", rs::ok, 1.0f},
-	{"1.000000059604644775390625000001", rs::ok, 1.00000012f},
-	{",", rs::empty, unsetf},
-	{"5*", rs::empty, unsetf},
-	{"", rs::eof, unsetf},
-	{".", rs::bad, unsetf},
-	{"-", rs::bad, unsetf},
-	{"e5", rs::bad, unsetf},
-	{"1e", rs::bad, unsetf},
-	{"1e+", rs::bad, unsetf},
-	{"1.5+", rs::bad, unsetf},
-	{"1.5x", rs::bad, unsetf},
-	{"1..5", rs::bad, unsetf},
-	{"1.5e3.0", rs::bad, unsetf},
-	{"1.5e--3", rs::bad, unsetf},
-	{"--1", rs::bad, unsetf},
-	{"+-1", rs::bad, unsetf},
-	{"0x1p3", rs::bad, unsetf},
-	{"infin", rs::bad, unsetf},
-	{"nan(1)", rs::bad, unsetf},
-	{"1,5", rs::ok, 1.0f},
-	{"abc", rs::bad, unsetf},
-	{"1e39", rs::range, unsetf},
-	{"-1e39", rs::range, unsetf},
-	{"3.4028236e38", rs::range, unsetf},
-	{"1e99999999999999999999", rs::range, unsetf},
+	{"1.000000059604644775390625", readstatus::ok, 1.0f},
+	{"1.000000059604644775390625000001", readstatus::ok, 1.00000012f},
+	{",", readstatus::empty, unsetf},
+	{"5*", readstatus::empty, unsetf},
+	{"", readstatus::eof, unsetf},
+	{".", readstatus::bad, unsetf},
+	{"-", readstatus::bad, unsetf},
+	{"e5", readstatus::bad, unsetf},
+	{"1e", readstatus::bad, unsetf},
+	{"1e+", readstatus::bad, unsetf},
+	{"1.5+", readstatus::bad, unsetf},
+	{"1.5x", readstatus::bad, unsetf},
+	{"1..5", readstatus::bad, unsetf},
+	{"1.5e3.0", readstatus::bad, unsetf},
+	{"1.5e--3", readstatus::bad, unsetf},
+	{"--1", readstatus::bad, unsetf},
+	{"+-1", readstatus::bad, unsetf},
+	{"0x1p3", readstatus::bad, unsetf},
+	{"infin", readstatus::bad, unsetf},
+	{"nan(1)", readstatus::bad, unsetf},
+	{"1,5", readstatus::ok, 1.0f},
+	{"abc", readstatus::bad, unsetf},
+	{"1e39", readstatus::range, unsetf},
+	{"-1e39", readstatus::range, unsetf},
+	{"3.4028236e38", readstatus::range, unsetf},
+	{"1e99999999999999999999", readstatus::range, unsetf},
 };
 
 TEST(Reader, Reals)
@@ -257,7 +257,7 @@ TEST(Reader, TinyRealsBecomeZero)
 		for (const char* sign : {"", "-"}) {
 			std::string t = std::string(sign) + s;
 			float v = unsetf;
-			EXPECT_EQ(parsereal(t, v), rs::ok) << t;
+			EXPECT_EQ(parsereal(t, v), readstatus::ok) << t;
 			EXPECT_EQ(v, 0.0f) << t;
 			EXPECT_EQ(std::signbit(v), *sign == '-') << t;
 		}
@@ -270,7 +270,7 @@ TEST(Reader, NotANumberIsOneValue)
 	for (const char* s : {"nan", "NaN", "NAN", "-nan", "+NaN", "3*nan"}) {
 		input in(std::string(s) + "\n");
 		float v = unsetf;
-		EXPECT_EQ(readreal(in.r, v), rs::ok) << s;
+		EXPECT_EQ(readreal(in.r, v), readstatus::ok) << s;
 		EXPECT_EQ(std::bit_cast<uint32_t>(v), quiet) << s;
 	}
 }
@@ -279,10 +279,10 @@ TEST(Reader, NotANumberIsOneValue)
 TEST(Reader, Lines)
 {
 	input in("\nsome text, 1 2 3\nlast");
-	EXPECT_EQ(readline(in.r), rs::ok);
-	EXPECT_EQ(readline(in.r), rs::ok);
-	EXPECT_EQ(readline(in.r), rs::ok);
-	EXPECT_EQ(readline(in.r), rs::eof);
+	EXPECT_EQ(readline(in.r), readstatus::ok);
+	EXPECT_EQ(readline(in.r), readstatus::ok);
+	EXPECT_EQ(readline(in.r), readstatus::ok);
+	EXPECT_EQ(readline(in.r), readstatus::eof);
 }
 
 TEST(Reader, ReadErrorIsNotEndOfInput)
@@ -293,8 +293,8 @@ TEST(Reader, ReadErrorIsNotEndOfInput)
 	FILE* w = fdopen(dup(fileno(f)), "w");
 	reader r{w, {}, 0};
 	int32_t v = unset;
-	EXPECT_EQ(readint(r, v), rs::ioerr);
-	EXPECT_EQ(readline(r), rs::ioerr);
+	EXPECT_EQ(readint(r, v), readstatus::ioerr);
+	EXPECT_EQ(readline(r), readstatus::ioerr);
 	std::fclose(w);
 	std::fclose(f);
 }
@@ -333,12 +333,12 @@ TEST(Writer, RealsReadBack)
 		std::string s = written(v);
 		ASSERT_LE(s.size(), 15u) << s;
 		float back = unsetf;
-		ASSERT_EQ(parsereal(s, back), rs::ok) << s;
+		ASSERT_EQ(parsereal(s, back), readstatus::ok) << s;
 		ASSERT_EQ(std::bit_cast<uint32_t>(back), static_cast<uint32_t>(b)) << s;
 	}
 	for (float v : {inf, -inf, 0.0f, -0.0f, 1e-45f, 3.4028235e38f}) {
 		float back = unsetf;
-		ASSERT_EQ(parsereal(written(v), back), rs::ok);
+		ASSERT_EQ(parsereal(written(v), back), readstatus::ok);
 		EXPECT_EQ(std::bit_cast<uint32_t>(back), std::bit_cast<uint32_t>(v));
 	}
 }

@@ -57,22 +57,23 @@ int fail(FILE* err, const char* what, const reader* r = nullptr, int errnum = 0)
 
 // The diagnostic for a request that came to st; kind names the value
 // awaited and limit the range it must lie in.
-int badread(const runio& io, const reader& r, rs st, const char* kind, const char* limit = "")
+int badread(const runio& io, const reader& r, readstatus st, const char* kind,
+	    const char* limit = "")
 {
 	// Large enough for the longest message, so snprintf never truncates.
 	char what[128];
 	switch (st) {
-	case rs::eof:
+	case readstatus::eof:
 		(void)std::snprintf(what, sizeof what, "fine dell'input mentre si attendeva %s",
 				    kind);
 		return fail(io.err, what);
-	case rs::ioerr:
+	case readstatus::ioerr:
 		return fail(io.err, "errore di lettura dello standard input", nullptr, errno);
-	case rs::range:
+	case readstatus::range:
 		(void)std::snprintf(what, sizeof what, "non è %s valido: fuori dall'intervallo %s",
 				    kind, limit);
 		break;
-	case rs::toolong:
+	case readstatus::toolong:
 		(void)std::snprintf(what, sizeof what, "non è %s valido: troppo lungo", kind);
 		break;
 	default:
@@ -87,9 +88,9 @@ int badwrite(const runio& io)
 	return fail(io.err, "errore di scrittura sullo standard output", nullptr, errno);
 }
 
-bool good(rs st)
+bool good(readstatus st)
 {
-	return st == rs::ok || st == rs::empty;
+	return st == readstatus::ok || st == readstatus::empty;
 }
 
 bool summary(FILE* out, const result& r)
@@ -114,7 +115,7 @@ int run(const runio& io)
 	static const char* real = "un numero reale";
 	static const char* single = "della singola precisione";
 	reader r{io.in, {}, 0};
-	rs st;
+	readstatus st;
 
 	// One above the largest answer, so that the question is asked at least
 	// once.  An empty answer leaves a bound at zero.
@@ -143,22 +144,22 @@ int run(const runio& io)
 
 	int errnum = 0;
 	switch (savetable(io.opentable, s.t, s.ncamp, errnum)) {
-	case ts::open:
+	case tablestatus::open:
 		return fail(io.err, "impossibile creare deriv_data", nullptr, errnum);
-	case ts::write:
+	case tablestatus::write:
 		return fail(io.err, "errore di scrittura su deriv_data", nullptr, errnum);
-	case ts::ok:
+	case tablestatus::ok:
 		break;
 	}
 	if (!say(io.out, "I dati sono stati salvati nel file deriv_data"))
 		return badwrite(io);
 
 	switch (showplots(r, io.out, io.command, st)) {
-	case ps::write:
+	case plotstatus::write:
 		return badwrite(io);
-	case ps::read:
+	case plotstatus::read:
 		return badread(io, r, st, "Return");
-	case ps::ok:
+	case plotstatus::ok:
 		break;
 	}
 	return 0;

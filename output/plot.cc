@@ -10,18 +10,18 @@
 namespace {
 
 // One prompt, one line of input, one command.
-ps view(reader& r, FILE* out, int (*command)(const char*), const char* prompt, const char* cmd,
-	rs& rd)
+plotstatus view(reader& r, FILE* out, int (*command)(const char*), const char* prompt,
+		const char* cmd, readstatus& rd)
 {
 	if (!say(out, prompt))
-		return ps::write;
+		return plotstatus::write;
 	rd = readline(r);
-	if (rd != rs::ok)
-		return ps::read;
+	if (rd != readstatus::ok)
+		return plotstatus::read;
 	// The console was flushed by say, so whatever the command writes
 	// comes after the prompt, through a pipe too.
 	(void)command(cmd);
-	return ps::ok;
+	return plotstatus::ok;
 }
 
 // The folder dir/rel, made absolute and plain, if it holds the first
@@ -45,10 +45,11 @@ constexpr std::string_view libname = "GNUPLOT_LIB=";
 
 }  // namespace
 
-ps showplots(reader& r, FILE* out, int (*command)(const char*), rs& rd)
+plotstatus showplots(reader& r, FILE* out, int (*command)(const char*), readstatus& rd)
 {
-	ps st = view(r, out, command, "Press Return per visualizzare il grafico", plotcmd, rd);
-	if (st != ps::ok)
+	plotstatus st =
+		view(r, out, command, "Press Return per visualizzare il grafico", plotcmd, rd);
+	if (st != plotstatus::ok)
 		return st;
 	return view(r, out, command, "Press Return per visualizzare il grafico dell'errore",
 		    errorcmd, rd);

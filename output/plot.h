@@ -9,7 +9,7 @@
 constexpr const char* plotcmd = "gnuplot -p deriv_plot.plt";
 constexpr const char* errorcmd = "gnuplot -p errore.plt";
 
-enum class ps {
+enum class plotstatus {
 	ok,
 	write,  // a prompt could not be written (errno says why)
 	read,   // no line came at a prompt: rd tells how the read ended
@@ -17,7 +17,7 @@ enum class ps {
 
 // Prompts, waits for Return and runs each command to its end through
 // command; the commands' own status plays no part.
-ps showplots(reader& r, FILE* out, int (*command)(const char*), rs& rd);
+plotstatus showplots(reader& r, FILE* out, int (*command)(const char*), readstatus& rd);
 
 // The folder of this program's own scripts, found from the running
 // executable: ../share/deriv from its folder once installed, its own

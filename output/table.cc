@@ -25,12 +25,12 @@ bool writetable(FILE* f, const table& t, int32_t ncamp)
 	return true;
 }
 
-ts savetable(FILE* (*open)(), const table& t, int32_t ncamp, int& errnum)
+tablestatus savetable(FILE* (*open)(), const table& t, int32_t ncamp, int& errnum)
 {
 	FILE* f = open();
 	if (f == nullptr) {
 		errnum = errno;
-		return ts::open;
+		return tablestatus::open;
 	}
 	// A write error may show only when the buffer is flushed at the close.
 	bool ok = writetable(f, t, ncamp) && std::fflush(f) == 0;
@@ -39,7 +39,7 @@ ts savetable(FILE* (*open)(), const table& t, int32_t ncamp, int& errnum)
 		ok = false;
 		errnum = errno;
 	}
-	return ok ? ts::ok : ts::write;
+	return ok ? tablestatus::ok : tablestatus::write;
 }
 
 FILE* opentable()

@@ -12,7 +12,7 @@ constexpr const char* tablename = "deriv_data";
 // errno set when a write fails; f is left open.
 bool writetable(FILE* f, const table& t, int32_t ncamp);
 
-enum class ts {
+enum class tablestatus {
 	ok,
 	open,   // the file could not be created or opened
 	write,  // a write, the flush or the close failed
@@ -20,7 +20,7 @@ enum class ts {
 
 // Opens the file through open, writes the table and closes the file,
 // checking the close too.  On failure errnum tells the system's reason.
-ts savetable(FILE* (*open)(), const table& t, int32_t ncamp, int& errnum);
+tablestatus savetable(FILE* (*open)(), const table& t, int32_t ncamp, int& errnum);
 
 // Creates or replaces deriv_data in the current directory.
 FILE* opentable();

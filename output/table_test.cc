@@ -67,7 +67,7 @@ std::string saved(const table& t, int32_t ncamp)
 	sink s{"", SIZE_MAX, false};
 	current = &s;
 	int errnum = 0;
-	EXPECT_EQ(savetable(opensink, t, ncamp, errnum), ts::ok);
+	EXPECT_EQ(savetable(opensink, t, ncamp, errnum), tablestatus::ok);
 	return s.got;
 }
 
@@ -180,7 +180,7 @@ TEST(Table, ReadsBackExactly)
 			const float* col[] = {t.x, t.fx, t.dfx, t.dnum, t.err};
 			for (int c = 0; c < 5; c++) {
 				float back;
-				ASSERT_EQ(parsereal(f[c + 1], back), rs::ok) << f[c + 1];
+				ASSERT_EQ(parsereal(f[c + 1], back), readstatus::ok) << f[c + 1];
 				float want = col[c][i];
 				if (std::isnan(want))
 					EXPECT_TRUE(std::isnan(back)) << f[c + 1];
@@ -205,12 +205,12 @@ TEST(Table, EveryWriteChecked)
 		sink s{"", room, false};
 		current = &s;
 		int errnum = 0;
-		ts st = savetable(opensink, t, 100, errnum);
+		tablestatus st = savetable(opensink, t, 100, errnum);
 		if (room < size) {
-			ASSERT_EQ(st, ts::write) << room;
+			ASSERT_EQ(st, tablestatus::write) << room;
 			ASSERT_EQ(errnum, ENOSPC) << room;
 		} else {
-			ASSERT_EQ(st, ts::ok);
+			ASSERT_EQ(st, tablestatus::ok);
 		}
 	}
 }
@@ -222,7 +222,7 @@ TEST(Table, FailedCloseIsAFailure)
 	sink s{"", SIZE_MAX, true};
 	current = &s;
 	int errnum = 0;
-	EXPECT_EQ(savetable(opensink, t, 4, errnum), ts::write);
+	EXPECT_EQ(savetable(opensink, t, 4, errnum), tablestatus::write);
 	EXPECT_EQ(errnum, EIO);
 }
 
@@ -231,7 +231,7 @@ TEST(Table, FailedOpen)
 	table t;
 	analyse(4, 0, 1, t);
 	int errnum = 0;
-	EXPECT_EQ(savetable(openfails, t, 4, errnum), ts::open);
+	EXPECT_EQ(savetable(openfails, t, 4, errnum), tablestatus::open);
 	EXPECT_EQ(errnum, EACCES);
 }
 

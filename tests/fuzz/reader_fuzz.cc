@@ -26,33 +26,34 @@ void require(bool ok)
 		std::abort();
 }
 
-rs integer(reader& r)
+readstatus integer(reader& r)
 {
 	const int32_t unset = 123456789;
 	int32_t v = unset;
-	rs st = readint(r, v);
-	if (st == rs::ok) {
+	readstatus st = readint(r, v);
+	if (st == readstatus::ok) {
 		char s[16];
 		auto e = std::to_chars(s, s + sizeof s, v);
 		int32_t back = 0;
-		require(parseint(std::string_view(s, e.ptr - s), back) == rs::ok && back == v);
+		require(parseint(std::string_view(s, e.ptr - s), back) == readstatus::ok &&
+			back == v);
 	} else {
 		require(v == unset);
 	}
 	return st;
 }
 
-rs real(reader& r)
+readstatus real(reader& r)
 {
 	const uint32_t unset = 0x12345678;
 	float v = std::bit_cast<float>(unset);
-	rs st = readreal(r, v);
-	if (st == rs::ok) {
+	readstatus st = readreal(r, v);
+	if (st == readstatus::ok) {
 		char s[maxreal];
 		int n = realtext(s, v);
 		require(n > 0 && n <= 15);
 		float back = 0;
-		require(parsereal(std::string_view(s, n), back) == rs::ok);
+		require(parsereal(std::string_view(s, n), back) == readstatus::ok);
 		require(std::bit_cast<uint32_t>(back) == std::bit_cast<uint32_t>(v));
 	} else {
 		require(std::bit_cast<uint32_t>(v) == unset);
@@ -71,10 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		reader r{f, {}, 0};
 		for (size_t n = 0;; n++) {
 			int kind = mode < 3 ? mode : static_cast<int>(n % 3);
-			rs st = kind == 0 ? integer(r) : kind == 1 ? real(r) : readline(r);
+			readstatus st = kind == 0 ? integer(r) : kind == 1 ? real(r) : readline(r);
 			require(r.len >= 0 && r.len <= maxtok);
-			require(st != rs::ioerr);
-			if (st == rs::eof)
+			require(st != readstatus::ioerr);
+			if (st == readstatus::eof)
 				break;
 			require(n < size);
 		}
