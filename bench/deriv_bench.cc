@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 #include "analysis/analysis.h"
@@ -13,11 +15,6 @@ namespace {
 
 table t;
 std::string scratch;
-
-FILE* openscratch()
-{
-	return std::fopen(scratch.c_str(), "w");
-}
 
 void analysis(benchmark::State& state)
 {
@@ -35,8 +32,7 @@ void rows(benchmark::State& state)
 	analyse(maxcamp, -3, 3, t);
 	FILE* f = std::tmpfile();
 	for (auto _ : state) {
-		std::rewind(f);
-		if (!writetable(f, t, maxcamp) || std::fflush(f) != 0)
+		if (lseek(fileno(f), 0, SEEK_SET) != 0 || !writetable(fileno(f), t, maxcamp))
 			state.SkipWithError("write failed");
 	}
 	std::fclose(f);
@@ -49,7 +45,7 @@ void tablefile(benchmark::State& state)
 	analyse(maxcamp, -3, 3, t);
 	int errnum = 0;
 	for (auto _ : state)
-		if (savetable(openscratch, t, maxcamp, errnum) != tablestatus::ok)
+		if (savetable(scratch.c_str(), t, maxcamp, errnum) != tablestatus::ok)
 			state.SkipWithError("save failed");
 }
 BENCHMARK(tablefile);

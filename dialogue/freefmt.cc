@@ -330,9 +330,14 @@ int realtext(char* s, float v)
 	return static_cast<int>(t.size());
 }
 
-bool emit(FILE* f, line& l)
+void endline(line& l)
 {
 	l.s[l.n++] = '\n';
+}
+
+bool emit(FILE* f, line& l)
+{
+	endline(l);
 	return std::fwrite(l.s, 1, static_cast<size_t>(l.n), f) == static_cast<size_t>(l.n);
 }
 

@@ -143,7 +143,7 @@ int run(const runio& io)
 		return badwrite(io);
 
 	int errnum = 0;
-	switch (savetable(io.opentable, s.t, s.ncamp, errnum)) {
+	switch (io.savetable(tablename, s.t, s.ncamp, errnum)) {
 	case tablestatus::open:
 		return fail(io.err, "impossibile creare deriv_data", nullptr, errnum);
 	case tablestatus::write:

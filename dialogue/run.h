@@ -2,15 +2,19 @@
 // and the two graphs, in that order.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
+#include "output/table.h"
+
 // Where a run reads, writes and what it starts.  main passes the
-// console, deriv_data and the command interpreter; tests pass their own.
+// console, savetable and the command interpreter; tests pass their own.
 struct runio {
-	FILE* in;                     // the answers
-	FILE* out;                    // questions and results
-	FILE* err;                    // the diagnostic of a failed run
-	FILE* (*opentable)();         // creates the table file, at its stage
+	FILE* in;   // the answers
+	FILE* out;  // questions and results
+	FILE* err;  // the diagnostic of a failed run
+	// Saves the table as the named file, at its stage.
+	tablestatus (*savetable)(const char* name, const table& t, int32_t ncamp, int& errnum);
 	int (*command)(const char*);  // runs one command line to its end
 };
 

@@ -23,14 +23,20 @@ int record(const char* cmd)
 	return 127;  // as a shell that found no gnuplot
 }
 
-FILE* opentmp()
+std::string tablename;  // the name the run saved its table as
+
+tablestatus savetmp(const char* name, const table& t, int32_t ncamp, int& errnum)
 {
 	opened++;
+	tablename = name;
 	if (openerr != 0) {
-		errno = openerr;
-		return nullptr;
+		errnum = openerr;
+		return tablestatus::open;
 	}
-	return std::tmpfile();
+	FILE* f = std::tmpfile();
+	bool ok = writetable(fileno(f), t, ncamp);
+	std::fclose(f);
+	return ok ? tablestatus::ok : tablestatus::write;
 }
 
 std::string slurp(FILE* f)
@@ -58,7 +64,7 @@ session runwith(const std::string& answers, FILE* console = nullptr)
 	out = console != nullptr ? console : std::tmpfile();
 	FILE* err = std::tmpfile();
 	session s;
-	s.status = run(runio{in, out, err, opentmp, record});
+	s.status = run(runio{in, out, err, savetmp, record});
 	s.out = console != nullptr ? "" : slurp(out);
 	s.err = slurp(err);
 	std::fclose(in);
@@ -84,6 +90,7 @@ TEST(Run, WholeSession)
 				 plot1 + plot2);
 	EXPECT_EQ(s.err, "");
 	EXPECT_EQ(opened, 1);
+	EXPECT_EQ(tablename, "deriv_data");
 	ASSERT_EQ(commands.size(), 2u);
 	EXPECT_EQ(commands[0], "gnuplot -p deriv_plot.plt");
 	EXPECT_EQ(commands[1], "gnuplot -p errore.plt");

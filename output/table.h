@@ -2,25 +2,25 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 #include "analysis/analysis.h"
 
 constexpr const char* tablename = "deriv_data";
 
-// Writes rows 0..ncamp to f, one line of six columns each.  False with
-// errno set when a write fails; f is left open.
-bool writetable(FILE* f, const table& t, int32_t ncamp);
+// Writes rows 0..ncamp to the open file fd, one line of six columns each,
+// through a buffer of its own.  False with errno set when a write fails.
+bool writetable(int fd, const table& t, int32_t ncamp);
 
 enum class tablestatus {
 	ok,
 	open,   // the file could not be created or opened
-	write,  // a write, the flush or the close failed
+	write,  // a write, the close or the replacing failed
 };
 
-// Opens the file through open, writes the table and closes the file,
-// checking the close too.  On failure errnum tells the system's reason.
-tablestatus savetable(FILE* (*open)(), const table& t, int32_t ncamp, int& errnum);
-
-// Creates or replaces deriv_data in the current directory.
-FILE* opentable();
+// Saves the table as the file name, or as the file that its chain of
+// symbolic links ends at.  A regular file, or none, is replaced whole or
+// not at all: the table goes to a new file beside it, which then takes
+// its name and its permission bits.  Anything else (a device, a FIFO,
+// or a file in a folder that takes no new file) is written in place.
+// On failure errnum tells the system's reason.
+tablestatus savetable(const char* name, const table& t, int32_t ncamp, int& errnum);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <new>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "analysis/analysis.h"
@@ -82,12 +84,12 @@ namespace {
 
 // Streams whose buffers are given before the count starts: stdio would
 // otherwise allocate each at its first use.
-char inbuf[BUFSIZ], outbuf[BUFSIZ], errbuf[BUFSIZ], tablebuf[BUFSIZ];
-FILE* tablefile;
+char inbuf[BUFSIZ], outbuf[BUFSIZ], errbuf[BUFSIZ];
+int tablefile;
 
-FILE* opened()
+tablestatus saved(const char*, const table& t, int32_t ncamp, int&)
 {
-	return tablefile;
+	return writetable(tablefile, t, ncamp) ? tablestatus::ok : tablestatus::write;
 }
 
 int nothing(const char*)
@@ -114,10 +116,10 @@ TEST(Allocation, CounterCounts)
 TEST(Allocation, NoneInAnalysisAndTable)
 {
 	static table t;
-	FILE* f = stream(tablebuf);
+	FILE* f = std::tmpfile();
 	long before = allocations;
 	result r = analyse(maxcamp, -3, 3, t);
-	bool ok = writetable(f, t, maxcamp) && std::fflush(f) == 0;
+	bool ok = writetable(fileno(f), t, maxcamp);
 	long during = allocations - before;
 	std::fclose(f);
 	EXPECT_TRUE(ok);
@@ -132,16 +134,19 @@ TEST(Allocation, NoneInAWholeRun)
 	std::rewind(in);
 	FILE* out = stream(outbuf);
 	FILE* err = stream(errbuf);
-	tablefile = stream(tablebuf);
+	FILE* table = std::tmpfile();
+	tablefile = fileno(table);
 	long before = allocations;
-	int status = run(runio{in, out, err, opened, nothing});
+	int status = run(runio{in, out, err, saved, nothing});
 	long during = allocations - before;
 	EXPECT_EQ(status, 0);
 	EXPECT_EQ(during, 0);
 	EXPECT_GT(std::ftell(out), 0);
+	EXPECT_GT(lseek(tablefile, 0, SEEK_CUR), 0);
 	std::fclose(in);
 	std::fclose(out);
 	std::fclose(err);
+	std::fclose(table);
 }
 
 }  // namespace

@@ -47,15 +47,17 @@ bad() { fail=$((fail + 1)); echo "FAIL $1: $2"; }
 
 # start NAME INPUT [ARGS...]: runs the program in the folder
 # $scratch/NAME (made if missing) with INPUT as its standard input and
-# the stand-in gnuplot on the path; sets $dir and $status.
+# the stand-in gnuplot on the path; sets $dir and $status.  RUNWITH, if
+# set, is a command that the program is run under (strace, say), and
+# LIMIT a ulimit for the run.
 start() {
 	local name=$1 input=$2
 	shift 2
 	dir="$scratch/$name"
 	mkdir -p "$dir"
 	: >"$GNUPLOT_LOG"
-	(cd "$dir" && printf '%s' "$input" | PATH="${RUNPATH:-$standin}" "$deriv" "$@" \
-		>stdout 2>stderr)
+	(cd "$dir" && { [ -z "${LIMIT:-}" ] || ulimit $LIMIT; } && printf '%s' "$input" |
+		PATH="${RUNPATH:-$standin}" ${RUNWITH:-} "$deriv" "$@" >stdout 2>stderr)
 	status=$?
 }
 

@@ -68,4 +68,130 @@ for input in $'abc\n' $'4\n' $'4\n0\n' $'4\n0\n1e99\n'; do
 	fi
 done
 
+# The same run whole, for the cases below to compare with.
+start reference $'1000\n0\n1\n\n\n'
+reference="$scratch/reference/deriv_data"
+oldtable=$' an old\n table\n'
+
+# kept NAME: the old table is in $dir as it was, and nothing else is left
+# there but the run's console.
+kept() {
+	if [ "$(cat "$dir/deriv_data")" = "${oldtable%$'\n'}" ]; then ok; else bad "$1" "the old table is gone"; fi
+	left "$1"
+}
+left() {
+	local got
+	got=$(cd "$dir" && ls -A | tr '\n' ' ')
+	if [ "$got" = 'deriv_data stderr stdout ' ]; then ok; else bad "$1" "the folder holds $got"; fi
+}
+fresh() {
+	rm -rf "${scratch:?}/$1"
+	mkdir -p "$scratch/$1"
+	printf '%s' "$oldtable" >"$scratch/$1/deriv_data"
+}
+
+# A file-size limit below the table's size: a write error, not a silent
+# death, and the old table stays.
+fresh fsize
+LIMIT='-f 16' start fsize $'1000\n0\n1\n\n\n'
+if [ "$status" = 1 ]; then ok; else bad fsize "status $status"; fi
+same fsize "$dir/stderr" 'deriv: errore di scrittura su deriv_data: File too large'
+kept fsize
+
+if command -v strace >/dev/null; then
+	# Any of the calls of the table stage failing, at any point: the run
+	# fails with the old table whole, or succeeds with the new one whole
+	# (a console that fails after the table was saved fails the run
+	# too), and leaves nothing beside it.  The program's loader makes
+	# some of these calls before main: those are not counted.
+	for call in write close rename fchmod openat; do
+		(cd "$scratch" && printf '1000\n0\n1\n\n\n' | PATH="$standin" strace -qq -o calls \
+			-e trace=write,$call "$deriv" >/dev/null 2>&1)
+		before=$(awk '/^write\(/ { exit } { n++ } END { print n + 0 }' "$scratch/calls")
+		[ "$call" = write ] && before=0
+		for n in $(seq $((before + 1)) $((before + 10))); do
+			name=inject-$call-$n
+			fresh "$name"
+			RUNWITH="strace -qq -o /dev/null -e trace=$call -e inject=$call:error=ENOSPC:when=$n" \
+				start "$name" $'1000\n0\n1\n\n\n'
+			whole=no
+			cmp -s "$dir/deriv_data" "$reference" && whole=yes
+			if [ "$status" = 0 ] && [ $whole = yes ]; then
+				ok
+			elif [ "$status" = 1 ] && grep -q 'deriv_data' "$dir/stderr"; then
+				kept "$name"
+			elif [ "$status" = 1 ] && grep -q 'standard output' "$dir/stderr" &&
+				{ [ $whole = yes ] || [ "$(cat "$dir/deriv_data")" = "${oldtable%$'\n'}" ]; }; then
+				ok
+			else
+				bad "$name" "status $status, table whole: $whole, $(cat "$dir/stderr")"
+			fi
+			left "$name"
+		done
+	done
+	# Stopped by a signal in the middle of the write: the old table stays,
+	# no new one is left, and the program ends by that signal.
+	for sig in TERM INT HUP; do
+		fresh "signal-$sig"
+		RUNWITH="strace -qq -o /dev/null -e trace=write -e inject=write:signal=$sig:when=5" \
+			start "signal-$sig" $'1000\n0\n1\n\n\n' 2>/dev/null
+		want=$((128 + $(kill -l "$sig")))
+		if [ "$status" = "$want" ]; then ok; else bad "signal-$sig" "status $status, not $want"; fi
+		kept "signal-$sig"
+	done
+else
+	echo "strace is missing: the injected faults are skipped"
+fi
+
+# A disk that fills up, for real: a small tmpfs holding an old table.
+if [ "$(id -u)" = 0 ] && mkdir -p "$scratch/disk" && mount -t tmpfs -o size=16k tmpfs "$scratch/disk" 2>/dev/null; then
+	printf '%s' "$oldtable" >"$scratch/disk/deriv_data"
+	(cd "$scratch/disk" && printf '1000\n0\n1\n\n\n' | PATH="$standin" "$deriv" >/dev/null 2>"$scratch/disk.err")
+	status=$?
+	if [ "$status" = 1 ] && [ "$(cat "$scratch/disk.err")" = 'deriv: errore di scrittura su deriv_data: No space left on device' ] &&
+		[ "$(cat "$scratch/disk/deriv_data")" = "${oldtable%$'\n'}" ] && [ "$(ls -A "$scratch/disk")" = deriv_data ]; then
+		ok
+	else
+		bad full-disk "status $status, $(cat "$scratch/disk.err"), left $(ls -A "$scratch/disk")"
+	fi
+	umount "$scratch/disk"
+else
+	echo "not root, or no tmpfs: the full disk is skipped"
+fi
+
+# A link to a table in another folder: the link stays, the table there
+# is replaced whole.
+mkdir -p "$scratch/elsewhere" "$scratch/linked"
+printf '%s' "$oldtable" >"$scratch/elsewhere/results"
+ln -s ../elsewhere/results "$scratch/linked/deriv_data"
+start linked $'1000\n0\n1\n\n\n'
+if [ "$status" = 0 ] && [ -L "$dir/deriv_data" ] && cmp -s "$scratch/elsewhere/results" "$reference" &&
+	[ "$(ls -A "$scratch/elsewhere")" = results ]; then
+	ok
+else
+	bad linked "status $status; $(ls -lA "$dir" "$scratch/elsewhere")"
+fi
+
+# A FIFO: with no reader a failure at once; with one, it gets every line.
+mkdir -p "$scratch/fifo"
+mkfifo "$scratch/fifo/deriv_data"
+RUNWITH='timeout 10' check fifo 1 $'4\n0\n1\n\n\n' "$(upto 4)" \
+	'deriv: impossibile creare deriv_data: No such device or address'
+cat "$scratch/fifo/deriv_data" >"$scratch/fifo.got" &
+reader=$!
+RUNWITH='timeout 10' start fifo $'1000\n0\n1\n\n\n'
+wait $reader
+if [ "$status" = 0 ] && cmp -s "$scratch/fifo.got" "$reference"; then ok; else bad fifo-reader "status $status"; fi
+
+# Two runs at once in one folder: each leaves one whole table, whichever
+# ends last.
+mkdir -p "$scratch/twice"
+for i in 1 2 3 4 5 6 7 8; do
+	(cd "$scratch/twice" && printf '1000\n0\n1\n\n\n' | PATH="$standin" "$deriv" >/dev/null 2>&1) &
+done
+wait
+if cmp -s "$scratch/twice/deriv_data" "$reference" && [ "$(ls -A "$scratch/twice")" = deriv_data ]; then ok; else
+	bad twice "$(ls -lA "$scratch/twice")"
+fi
+
 finish

@@ -1,5 +1,5 @@
 // Arbitrary bytes as the whole input of a run whose console, diagnostics
-// and table go to memory.  A run that succeeds has written ncamp + 1 rows
+// go to memory and its table to a scratch file.  A run that succeeds has written ncamp + 1 rows
 // numbered 0..ncamp, its summary and both prompts, and started both
 // commands; one that fails has written one diagnostic and nothing else.
 #include <cstdint>
@@ -13,27 +13,34 @@
 
 namespace {
 
-char* tbuf;
-size_t tlen;
+void require(bool ok)
+{
+	if (!ok)
+		std::abort();
+}
+
+std::string tabletext;
 int opened;
 int commands;
 
-FILE* opentable()
+// The table goes to a scratch file and is read back.
+tablestatus savecopy(const char*, const table& t, int32_t ncamp, int&)
 {
 	opened++;
-	return open_memstream(&tbuf, &tlen);
+	FILE* f = std::tmpfile();
+	require(f != nullptr && writetable(fileno(f), t, ncamp));
+	std::rewind(f);
+	tabletext.clear();
+	for (int c; (c = std::getc(f)) != EOF;)
+		tabletext.push_back(static_cast<char>(c));
+	std::fclose(f);
+	return tablestatus::ok;
 }
 
 int command(const char*)
 {
 	commands++;
 	return 0;
-}
-
-void require(bool ok)
-{
-	if (!ok)
-		std::abort();
 }
 
 // The rows of a table: each begins with its index, 0, 1, ...; returns
@@ -71,12 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	FILE* out = open_memstream(&obuf, &olen);
 	FILE* err = open_memstream(&ebuf, &elen);
 	require(in != nullptr && out != nullptr && err != nullptr);
-	tbuf = nullptr;
-	tlen = 0;
+	tabletext.clear();
 	opened = 0;
 	commands = 0;
 
-	int status = run(runio{in, out, err, opentable, command});
+	int status = run(runio{in, out, err, savecopy, command});
 	std::fclose(in);
 	std::fclose(out);
 	std::fclose(err);
@@ -84,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 	if (status == 0) {
 		require(diag.empty() && opened == 1 && commands == 2);
-		long n = rows(std::string_view(tbuf, tlen));
+		long n = rows(tabletext);
 		require(n >= 2 && n <= 1001);
 		require(console.find(" Errore Massimo: ") != std::string_view::npos);
 		require(ends(console, " Press Return per visualizzare il grafico dell'errore\n"));
@@ -97,6 +103,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	}
 	std::free(obuf);
 	std::free(ebuf);
-	std::free(tbuf);
 	return 0;
 }
