@@ -13,16 +13,30 @@ bool digit(char c)
 	return c >= '0' && c <= '9';
 }
 
-// A carriage return counts as a blank, so a line ended by CR LF reads
-// as one ended by LF.
 bool blank(int c)
 {
-	return c == ' ' || c == '\t' || c == '\r';
+	return c == ' ' || c == '\t';
 }
 
 bool ends(int c)
 {
 	return blank(c) || c == ',' || c == '/' || c == '\n' || c == EOF;
+}
+
+// The next character; a CR right before an LF is taken with it as one
+// line end, so a line ended by CR LF reads as one ended by LF.  A CR
+// anywhere else is a character like any other.
+int next(FILE* f)
+{
+	int c = getc(f);
+	if (c != '\r')
+		return c;
+	int after = getc(f);
+	if (after == '\n')
+		return after;
+	if (after != EOF)
+		(void)ungetc(after, f);
+	return c;
 }
 
 // What an EOF from getc means: the end of the input or a read error.
@@ -39,17 +53,256 @@ readstatus skipline(FILE* f, int c)
 	return c == EOF && ferror(f) ? readstatus::ioerr : readstatus::ok;
 }
 
-// Takes the next token of one or more lines into r.tok, then discards
-// the rest of its line.  Blanks are passed over as they come and at
-// most maxtok characters are kept, so a line of any length needs no
-// more memory than that.
-readstatus token(reader& r)
+/*
+ * A number's text is read one character at a time and shortened as it
+ * comes, so that one of any length needs bounded room and still gives
+ * the value its whole text gives.  The value is sig x 10^exp, sig being
+ * the significant digits kept, and a little more when a dropped digit was
+ * not zero (sticky).  Every float, and every midpoint between two floats,
+ * is a decimal of fewer than 120 significant digits, so beyond maxsig digits
+ * only whether the rest is zero can change a rounding: a final 1 stands
+ * for all of them.  Leading zeros, and the place of the point, go into
+ * exp.
+ */
+constexpr int maxsig = 160;
+
+// How much of an exponent is kept: far beyond any float's, so that only
+// its size matters.
+constexpr long long maxexp = 1000000000000LL;
+
+struct numtext {
+	// What was read.
+	bool neg;
+	char sig[maxsig];
+	int nsig;
+	bool sticky;
+	long long exp;  // from the mantissa's digits and point
+	char word[9];   // inf, infinity or nan, in lower case
+	int wordlen;
+
+	// Where the text stands.
+	bool bad;
+	bool star;      // a repeat count r* came first
+	bool positive;  // the count so far has a digit that is not zero
+	int at;         // characters of the value, after any r*
+	bool digits;    // the mantissa has a digit
+	bool point;
+	bool inexp;    // in the exponent
+	bool expsign;  // the exponent may still take its sign
+	bool expneg;
+	bool expdigits;
+	long long e;
+	bool inword;
+};
+
+void start(numtext& n)
+{
+	n = numtext{};
+}
+
+void take(numtext& n, char c)
+{
+	if (n.bad)
+		return;
+	if (c == '*' && !n.star && !n.inword) {
+		// What came before is a repeat count: digits alone, not all zero.
+		bool count = n.digits && !n.neg && !n.point && !n.inexp && n.positive;
+		start(n);
+		n.star = true;
+		n.bad = !count;
+		return;
+	}
+	int at = n.at++;
+	if (n.inword) {
+		if (n.wordlen == sizeof n.word - 1) {
+			n.bad = true;
+			return;
+		}
+		n.word[n.wordlen++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+		return;
+	}
+	if (n.inexp) {
+		if (n.expsign && (c == '+' || c == '-')) {
+			n.expneg = c == '-';
+		} else if (digit(c)) {
+			n.e = n.e * 10 + (c - '0');
+			if (n.e > maxexp)
+				n.e = maxexp;
+			n.expdigits = true;
+		} else {
+			n.bad = true;
+		}
+		n.expsign = false;
+		return;
+	}
+	if (digit(c)) {
+		n.digits = true;
+		if (n.nsig == 0 && c == '0') {
+			n.exp -= n.point;  // a leading zero: only its place counts
+		} else if (n.nsig < maxsig) {
+			n.sig[n.nsig++] = c;
+			n.exp -= n.point;
+			n.positive = true;
+		} else {
+			n.sticky |= c != '0';
+			n.exp += !n.point;
+		}
+		return;
+	}
+	switch (c) {
+	case '+':
+	case '-':
+		if (at == 0) {
+			n.neg = c == '-';
+		} else if (n.digits) {
+			// An exponent with its sign alone, as 1.5-3.
+			n.inexp = true;
+			n.expneg = c == '-';
+		} else {
+			n.bad = true;
+		}
+		return;
+	case '.':
+		n.bad |= n.point;
+		n.point = true;
+		return;
+	case 'e':
+	case 'E':
+	case 'd':
+	case 'D':
+	case 'q':
+	case 'Q':
+		if (n.digits) {
+			n.inexp = true;
+			n.expsign = true;
+			return;
+		}
+		break;
+	default:
+		break;
+	}
+	// A word, if nothing but a sign came before it; else no number.
+	if (!n.digits && !n.point) {
+		n.inword = true;
+		n.word[n.wordlen++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+	} else {
+		n.bad = true;
+	}
+}
+
+// What the whole text came to: ok, empty (r* alone) or bad.
+readstatus finish(numtext& n)
+{
+	if (n.star && n.at == 0 && !n.bad)
+		return readstatus::empty;
+	if (n.bad)
+		return readstatus::bad;
+	if (n.inword) {
+		std::string_view w(n.word, static_cast<size_t>(n.wordlen));
+		return w == "inf" || w == "infinity" || w == "nan" ? readstatus::ok
+								   : readstatus::bad;
+	}
+	if (!n.digits || (n.inexp && !n.expdigits))
+		return readstatus::bad;
+	n.exp += n.expneg ? -n.e : n.e;
+	return readstatus::ok;
+}
+
+readstatus toint(const numtext& n, int32_t& v)
+{
+	if (n.inword || n.point || n.inexp)
+		return readstatus::bad;
+	// exp counts the digits dropped, far more than 32 bits hold.
+	if (n.nsig + n.exp > 10)
+		return readstatus::range;
+	int64_t m = 0;
+	for (int i = 0; i < n.nsig; i++)
+		m = m * 10 + (n.sig[i] - '0');
+	if (n.neg)
+		m = -m;
+	if (m < INT32_MIN || m > INT32_MAX)
+		return readstatus::range;
+	v = static_cast<int32_t>(m);
+	return readstatus::ok;
+}
+
+/*
+ * The shortened text, sig with its sticky 1 and exp, goes to
+ * from_chars, which rounds it once, straight to the nearest float.  A
+ * value far outside the floats is decided by its size alone: one above
+ * them is out of range, one below them becomes the zero it rounds to.
+ */
+readstatus toreal(const numtext& n, float& v)
+{
+	if (n.inword) {
+		if (n.word[0] == 'n') {
+			// One NaN for every spelling, so that what is read writes
+			// and reads back the same.
+			v = std::numeric_limits<float>::quiet_NaN();
+		} else {
+			v = n.neg ? -std::numeric_limits<float>::infinity()
+				  : std::numeric_limits<float>::infinity();
+		}
+		return readstatus::ok;
+	}
+	const float zero = n.neg ? -0.0f : 0.0f;
+	if (n.nsig == 0) {
+		v = zero;
+		return readstatus::ok;
+	}
+	// The value lies in [10^(mag-1), 10^mag).
+	long long mag = n.nsig + n.exp;
+	if (mag > 100)
+		return readstatus::range;
+	if (mag < -100) {
+		v = zero;
+		return readstatus::ok;
+	}
+	char b[maxsig + 32];
+	int len = 0;
+	if (n.neg)
+		b[len++] = '-';
+	std::memcpy(b + len, n.sig, static_cast<size_t>(n.nsig));
+	len += n.nsig;
+	if (n.sticky)
+		b[len++] = '1';
+	b[len++] = 'e';
+	len = static_cast<int>(std::to_chars(b + len, b + sizeof b, n.exp - n.sticky).ptr - b);
+
+	float f;
+	auto [q, ec] = std::from_chars(b, b + len, f, std::chars_format::scientific);
+	if (ec == std::errc::result_out_of_range) {
+		if (mag > 0)
+			return readstatus::range;
+		f = zero;
+	} else if (ec != std::errc() || q != b + len) {
+		return readstatus::bad;
+	}
+	v = f;
+	return readstatus::ok;
+}
+
+// Reads a whole text as a number.
+readstatus parse(std::string_view s, numtext& n)
+{
+	start(n);
+	for (char c : s)
+		take(n, c);
+	return finish(n);
+}
+
+// Takes the next token of one or more lines, its first maxtok characters
+// into r.tok and the whole of it into n, then discards the rest of its
+// line.  Blanks are passed over as they come, so a line of any length
+// needs no more memory than that.
+readstatus token(reader& r, numtext& n)
 {
 	int c;
 
 	r.len = 0;
+	start(n);
 	do
-		c = getc(r.in);
+		c = next(r.in);
 	while (blank(c) || c == '\n');
 	if (c == EOF)
 		return eofor(r.in);
@@ -59,56 +312,15 @@ readstatus token(reader& r)
 		return st == readstatus::ok ? readstatus::empty : st;
 	}
 
-	bool over = false;
-	for (; !ends(c); c = getc(r.in)) {
+	for (; !ends(c); c = next(r.in)) {
 		if (r.len < maxtok)
 			r.tok[r.len++] = static_cast<char>(c);
-		else
-			over = true;
+		take(n, static_cast<char>(c));
 	}
 	readstatus st = skipline(r.in, c);
 	if (st != readstatus::ok)
 		return st;
-	return over ? readstatus::toolong : readstatus::ok;
-}
-
-// The next answer, less a repeat count "r*" before it; "r*" alone is an
-// empty answer.
-readstatus answer(reader& r, std::string_view& s)
-{
-	readstatus st = token(r);
-	if (st != readstatus::ok)
-		return st;
-	s = std::string_view(r.tok, r.len);
-	size_t star = s.find('*');
-	if (star == std::string_view::npos)
-		return readstatus::ok;
-
-	std::string_view count = s.substr(0, star);
-	bool positive = false;
-	for (char c : count) {
-		if (!digit(c))
-			return readstatus::bad;
-		positive |= c != '0';
-	}
-	if (!positive)
-		return readstatus::bad;
-	s.remove_prefix(star + 1);
-	return s.empty() ? readstatus::empty : readstatus::ok;
-}
-
-bool same(std::string_view s, std::string_view lower)
-{
-	if (s.size() != lower.size())
-		return false;
-	for (size_t i = 0; i < s.size(); i++) {
-		char c = s[i];
-		if (c >= 'A' && c <= 'Z')
-			c = static_cast<char>(c - 'A' + 'a');
-		if (c != lower[i])
-			return false;
-	}
-	return true;
+	return finish(n);
 }
 
 void put(line& l, std::string_view t)
@@ -145,140 +357,30 @@ void number(line& l, const char* s, int len, int width)
 
 readstatus parseint(std::string_view s, int32_t& v)
 {
-	const char* p = s.data();
-	const char* e = p + s.size();
-
-	// from_chars takes a minus sign but no plus.
-	if (p < e && *p == '+') {
-		p++;
-		if (p == e || !digit(*p))
-			return readstatus::bad;
-	}
-	int32_t n;
-	auto [q, ec] = std::from_chars(p, e, n);
-	if (q != e || ec == std::errc::invalid_argument)
-		return readstatus::bad;
-	if (ec == std::errc::result_out_of_range)
-		return readstatus::range;
-	v = n;
-	return readstatus::ok;
+	numtext n;
+	readstatus st = parse(s, n);
+	return st == readstatus::ok ? toint(n, v) : st;
 }
 
-/*
- * A real is [sign] digits [. digits] [exponent], with at least one
- * digit, or inf, infinity or nan in any case.  The exponent is a letter
- * E, D or Q in either case with an optional sign, or a sign alone, and
- * then digits.  The token is rewritten in the form from_chars takes and
- * converted by it straight to the nearest float.  from_chars refuses a
- * value too large or too small for a float alike; a small one is taken
- * as the zero that it rounds to.
- */
 readstatus parsereal(std::string_view s, float& v)
 {
-	char b[maxtok + 4];
-	int n = 0;
-	size_t i = 0;
-	bool neg = false;
-
-	if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-		neg = s[i++] == '-';
-	std::string_view word = s.substr(i);
-	if (same(word, "inf") || same(word, "infinity")) {
-		v = neg ? -std::numeric_limits<float>::infinity()
-			: std::numeric_limits<float>::infinity();
-		return readstatus::ok;
-	}
-	if (same(word, "nan")) {
-		// One NaN for every spelling, so that what is read writes and
-		// reads back the same.
-		v = std::numeric_limits<float>::quiet_NaN();
-		return readstatus::ok;
-	}
-	if (s.size() > maxtok)
-		return readstatus::toolong;
-
-	// mag: the value lies below 10^mag, the exponent aside.
-	int digits = 0;
-	long mag = 0;
-	bool lead = true;
-	if (neg)
-		b[n++] = '-';
-	for (; i < s.size() && digit(s[i]); i++, digits++) {
-		lead = lead && s[i] == '0';
-		mag += !lead;
-		b[n++] = s[i];
-	}
-	if (i < s.size() && s[i] == '.') {
-		b[n++] = s[i++];
-		for (; i < s.size() && digit(s[i]); i++, digits++) {
-			lead = lead && s[i] == '0';
-			mag -= lead;
-			b[n++] = s[i];
-		}
-	}
-	if (digits == 0)
-		return readstatus::bad;
-
-	long exp = 0;
-	if (i < s.size()) {
-		switch (s[i]) {
-		case 'e':
-		case 'E':
-		case 'd':
-		case 'D':
-		case 'q':
-		case 'Q':
-			i++;
-			break;
-		case '+':
-		case '-':
-			break;
-		default:
-			return readstatus::bad;
-		}
-		b[n++] = 'e';
-		bool eneg = false;
-		if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-			eneg = s[i] == '-';
-			b[n++] = s[i++];
-		}
-		size_t from = i;
-		for (; i < s.size() && digit(s[i]); i++) {
-			if (exp < 100000000)
-				exp = exp * 10 + (s[i] - '0');
-			b[n++] = s[i];
-		}
-		if (i == from || i != s.size())
-			return readstatus::bad;
-		if (eneg)
-			exp = -exp;
-	}
-
-	float f;
-	auto [q, ec] = std::from_chars(b, b + n, f, std::chars_format::general);
-	if (ec == std::errc::result_out_of_range && q == b + n) {
-		if (mag + exp > 0)
-			return readstatus::range;
-		f = neg ? -0.0f : 0.0f;
-	} else if (ec != std::errc() || q != b + n) {
-		return readstatus::bad;
-	}
-	v = f;
-	return readstatus::ok;
+	numtext n;
+	readstatus st = parse(s, n);
+	return st == readstatus::ok ? toreal(n, v) : st;
 }
 
 readstatus readint(reader& r, int32_t& v)
 {
-	std::string_view s;
-	readstatus st = answer(r, s);
-	return st == readstatus::ok ? parseint(s, v) : st;
+	numtext n;
+	readstatus st = token(r, n);
+	return st == readstatus::ok ? toint(n, v) : st;
 }
 
 readstatus readreal(reader& r, float& v)
 {
-	std::string_view s;
-	readstatus st = answer(r, s);
-	return st == readstatus::ok ? parsereal(s, v) : st;
+	numtext n;
+	readstatus st = token(r, n);
+	return st == readstatus::ok ? toreal(n, v) : st;
 }
 
 readstatus readline(reader& r)
@@ -323,7 +425,7 @@ int realtext(char* s, float v)
 	if (std::isnan(v))
 		t = "NaN";
 	else if (std::isinf(v))
-		t = v < 0 ? "-Infinity" : "Infinity";
+		t = v < 0 ? "-Inf" : "Inf";
 	else
 		return static_cast<int>(std::to_chars(s, s + maxreal, v).ptr - s);
 	std::memcpy(s, t.data(), t.size());

@@ -6,25 +6,27 @@
 #include <cstdio>
 #include <string_view>
 
-// Longest answer token kept; a longer one can be no number and is refused.
+// Characters of an answer kept as typed, for the diagnostic.  An answer
+// of any length is read: a number is shortened as it comes, to what
+// decides its value.
 constexpr int maxtok = 512;
 
 // What a read request came to.
 enum class readstatus {
-	ok,       // a value was stored
-	empty,    // a comma, a slash or r* before any value: nothing stored
-	bad,      // the token is no number of the kind asked
-	range,    // a number beyond the range of the kind asked
-	toolong,  // a token longer than maxtok
-	eof,      // end of input while an answer was awaited
-	ioerr,    // the input could not be read (errno says why)
+	ok,     // a value was stored
+	empty,  // a comma, a slash or r* before any value: nothing stored
+	bad,    // the token is no number of the kind asked
+	range,  // a number beyond the range of the kind asked
+	eof,    // end of input while an answer was awaited
+	ioerr,  // the input could not be read (errno says why)
 };
 
-// Input state: the stream and the last token met, kept for diagnostics.
+// Input state: the stream and the first characters of the last token
+// met, kept for diagnostics.
 struct reader {
 	FILE* in;
 	char tok[maxtok];
-	int len;
+	int len;  // characters in tok; the token may have had more
 };
 
 // One request each; the rest of the line where it ends is discarded.
@@ -53,7 +55,8 @@ void rnum(line& l, float v, int width = 0);    // a real, right-aligned
 constexpr int maxreal = 16;
 
 // Writes into s[maxreal] the shortest text that reads back to the same
-// float; NaN, Infinity, -Infinity for the values that are no number.
+// float; NaN, Inf, -Inf for the values that are no number, as every
+// tool that reads such tables takes them.
 // Returns its length.
 int realtext(char* s, float v);
 

@@ -37,8 +37,6 @@ const char* name(readstatus st)
 		return "bad";
 	case readstatus::range:
 		return "range";
-	case readstatus::toolong:
-		return "toolong";
 	case readstatus::eof:
 		return "eof";
 	case readstatus::ioerr:
@@ -48,6 +46,7 @@ const char* name(readstatus st)
 }
 
 constexpr int32_t unset = -777;
+constexpr float unsetf = -777.0f;
 
 struct intcase {
 	const char* in;
@@ -160,18 +159,123 @@ TEST(Reader, LongLinesAndTokens)
 	EXPECT_EQ(readint(blanks.r, v), readstatus::ok);
 	EXPECT_EQ(v, 8);
 
-	// A token of maxtok characters is still read whole; one more is refused.
-	input fits(std::string(maxtok - 1, '0') + "9\n");
-	EXPECT_EQ(readint(fits.r, v), readstatus::ok);
-	EXPECT_EQ(v, 9);
-	input over(std::string(maxtok, '0') + "9\n5\n");
-	EXPECT_EQ(readint(over.r, v), readstatus::toolong);
-	EXPECT_EQ(over.r.len, maxtok);
-	EXPECT_EQ(readint(over.r, v), readstatus::ok);
+	// A number of any length is read whole; its first characters are
+	// kept for the diagnostic.
+	input zeros(std::string(600, '0') + "42\n5\n");
+	EXPECT_EQ(readint(zeros.r, v), readstatus::ok);
+	EXPECT_EQ(v, 42);
+	EXPECT_EQ(zeros.r.len, maxtok);
+	EXPECT_EQ(readint(zeros.r, v), readstatus::ok);
 	EXPECT_EQ(v, 5);
 }
 
-constexpr float unsetf = -777.0f;
+// Integers of any length: leading zeros are nothing, a value beyond 32
+// bits is out of range however it is written, and no number is no number.
+TEST(Reader, LongIntegers)
+{
+	const std::string zeros(5000, '0');
+	struct {
+		std::string in;
+		readstatus st;
+		int32_t v;
+	} cases[] = {
+		{zeros + "42", readstatus::ok, 42},
+		{"-" + zeros + "2147483648", readstatus::ok, -2147483647 - 1},
+		{"+" + zeros, readstatus::ok, 0},
+		{zeros + "2147483648", readstatus::range, unset},
+		{"1" + zeros, readstatus::range, unset},
+		{std::string(5000, '7'), readstatus::range, unset},
+		{zeros + "1.", readstatus::bad, unset},
+		{zeros + "x", readstatus::bad, unset},
+		{std::string(5000, 'x'), readstatus::bad, unset},
+		{"1" + zeros + "*" + zeros + "7", readstatus::ok, 7},
+	};
+	for (const auto& c : cases) {
+		input in(c.in + "\n");
+		int32_t v = unset;
+		EXPECT_STREQ(name(readint(in.r, v)), name(c.st)) << c.in.substr(0, 60);
+		EXPECT_EQ(v, c.v) << c.in.substr(0, 60);
+		EXPECT_EQ(in.r.len, maxtok);
+		EXPECT_EQ(std::string(in.r.tok, 20), c.in.substr(0, 20));
+	}
+}
+
+/*
+ * Reals of any length round as their whole text says.  1 + 2^-24 is the
+ * midpoint between 1 and the float above it, and 2^-150 that between 0
+ * and the least subnormal: written out exactly and padded to 700 digits
+ * they round to even; one more digit far down tips them up.  A
+ * conversion that kept only the first few hundred characters would
+ * round both down.
+ */
+TEST(Reader, LongReals)
+{
+	const std::string above1 = "1.000000059604644775390625";
+	const std::string least = "0." + std::string(45, '0') +
+				  "7006492321624085354618647916449580656401309709382578858785341419"
+				  "44895541342930300743319094181060791015625";
+	auto padded = [](const std::string& s, const char* last) {
+		return s + std::string(700 - s.size() - 1, '0') + last;
+	};
+	struct {
+		std::string in;
+		readstatus st;
+		float v;
+	} cases[] = {
+		{padded(above1, "0"), readstatus::ok, 1.0f},
+		{padded(above1, "1"), readstatus::ok, 1.00000012f},
+		{"-" + padded(above1, "1"), readstatus::ok, -1.00000012f},
+		{padded(least, "0"), readstatus::ok, 0.0f},
+		{padded(least, "1"), readstatus::ok, 1e-45f},
+		{"0." + std::string(600, '0') + "1e601", readstatus::ok, 1.0f},
+		{std::string(600, '0') + "2.5", readstatus::ok, 2.5f},
+		{"1" + std::string(600, '0') + "e-600", readstatus::ok, 1.0f},
+		{"1" + std::string(600, '0'), readstatus::range, unsetf},
+		{"0." + std::string(600, '0') + "1", readstatus::ok, 0.0f},
+		{"1." + std::string(600, '0') + ".5", readstatus::bad, unsetf},
+		{"1.5" + std::string(600, '0') + "x", readstatus::bad, unsetf},
+		{std::string(600, '1') + "e", readstatus::bad, unsetf},
+		{"1e" + std::string(600, '0') + "3", readstatus::ok, 1000.0f},
+	};
+	for (const auto& c : cases) {
+		input in(c.in + "\n");
+		float v = unsetf;
+		EXPECT_STREQ(name(readreal(in.r, v)), name(c.st)) << c.in.substr(0, 60);
+		EXPECT_EQ(std::bit_cast<uint32_t>(v), std::bit_cast<uint32_t>(c.v))
+			<< c.in.substr(0, 60) << " gave " << v;
+		float p = unsetf;
+		EXPECT_STREQ(name(parsereal(c.in, p)), name(c.st)) << c.in.substr(0, 60);
+		EXPECT_EQ(std::bit_cast<uint32_t>(p), std::bit_cast<uint32_t>(c.v));
+	}
+}
+
+// A CR is a line end only right before an LF; anywhere else it is part
+// of its token, which then is no number.
+TEST(Reader, CarriageReturns)
+{
+	struct {
+		const char* in;
+		readstatus st;
+		int32_t v;
+	} cases[] = {
+		{"5\r\n", readstatus::ok, 5},        {"\r\n\r\n  5 \r\n", readstatus::ok, 5},
+		{"5 7\r\n", readstatus::ok, 5},      {"5\r7\n", readstatus::bad, unset},
+		{"5\r 7\n", readstatus::bad, unset}, {"\r5\n", readstatus::bad, unset},
+		{"5\r\r\n", readstatus::bad, unset}, {"5\r", readstatus::bad, unset},
+	};
+	for (const auto& c : cases) {
+		input in(c.in);
+		int32_t v = unset;
+		EXPECT_STREQ(name(readint(in.r, v)), name(c.st)) << c.in;
+		EXPECT_EQ(v, c.v) << c.in;
+	}
+	input real("1.5\r7\n2.5\r\n");
+	float v = unsetf;
+	EXPECT_EQ(readreal(real.r, v), readstatus::bad);
+	EXPECT_EQ(std::string(real.r.tok, real.r.len), "1.5\r7");
+	EXPECT_EQ(readreal(real.r, v), readstatus::ok);
+	EXPECT_EQ(v, 2.5f);
+}
 
 struct realcase {
 	const char* in;
@@ -316,8 +420,8 @@ TEST(Writer, Reals)
 	EXPECT_EQ(written(1e-45f), "1e-45");
 	EXPECT_EQ(written(-1.17549435e-38f), "-1.1754944e-38");
 	EXPECT_EQ(written(-1.00000775e-36f), "-1.00000775e-36");  // as long as any
-	EXPECT_EQ(written(inf), "Infinity");
-	EXPECT_EQ(written(-inf), "-Infinity");
+	EXPECT_EQ(written(inf), "Inf");
+	EXPECT_EQ(written(-inf), "-Inf");
 	EXPECT_EQ(written(std::numeric_limits<float>::quiet_NaN()), "NaN");
 	EXPECT_EQ(written(-std::numeric_limits<float>::quiet_NaN()), "NaN");
 }
@@ -379,7 +483,7 @@ TEST(Writer, Lines)
 	begin(l);
 	inum(l, 7, 4);
 	rnum(l, -inf, 12);
-	EXPECT_EQ(text(l), "    7    -Infinity\n");
+	EXPECT_EQ(text(l), "    7         -Inf\n");
 
 	begin(l);
 	text(l, "  two trailing blanks  ");

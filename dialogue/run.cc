@@ -73,9 +73,6 @@ int badread(const runio& io, const reader& r, readstatus st, const char* kind,
 		(void)std::snprintf(what, sizeof what, "non è %s valido: fuori dall'intervallo %s",
 				    kind, limit);
 		break;
-	case readstatus::toolong:
-		(void)std::snprintf(what, sizeof what, "non è %s valido: troppo lungo", kind);
-		break;
 	default:
 		(void)std::snprintf(what, sizeof what, "non è %s valido", kind);
 		break;

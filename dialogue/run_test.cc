@@ -194,12 +194,23 @@ TEST(Run, FailuresEndTheRun)
 	}
 }
 
-TEST(Run, LongAnswerIsQuotedInPart)
+TEST(Run, LongAnswers)
 {
 	session s = runwith(std::string(600, '7') + "\n");
 	EXPECT_EQ(s.status, 1);
-	EXPECT_EQ(s.err, "deriv: \"" + std::string(40, '7') +
-				 "...\" non è un numero intero valido: troppo lungo\n");
+	EXPECT_EQ(s.err,
+		  "deriv: \"" + std::string(40, '7') +
+			  "...\" non è un numero intero valido: fuori dall'intervallo a 32 bit\n");
+	s = runwith(std::string(600, 'x') + "\n");
+	EXPECT_EQ(s.err,
+		  "deriv: \"" + std::string(40, 'x') + "...\" non è un numero intero valido\n");
+
+	// A long answer that is a number is one.
+	s = runwith(std::string(600, '0') + "4\n0\n0." + std::string(600, '0') + "1e601\n\n\n");
+	EXPECT_EQ(s.status, 0) << s.err;
+	EXPECT_NE(s.out.find(" Errore Massimo: 0.09236014 quando k= 3 o x= 0.75\n"),
+		  std::string::npos)
+		<< s.out;
 }
 
 TEST(Run, TableThatCannotBeCreated)

@@ -66,6 +66,9 @@ check bad-lower 1 $'4\nzero\n' "$(upto 2)" 'deriv: "zero" non è un numero reale
 check no-upper 1 $'4\n0\n' "$(upto 3)" "$eofreal"
 check huge-upper 1 $'4\n0\n-1e39\n' "$(upto 3)" \
 	'deriv: "-1e39" non è un numero reale valido: fuori dall'"'"'intervallo della singola precisione'
+check cr-in-count 1 $'5\r7\n' "$(upto 1)" 'deriv: "5\x0d7" non è un numero intero valido'
+check cr-in-bound 1 $'4\n1.5\r7\n' "$(upto 2)" 'deriv: "1.5\x0d7" non è un numero reale valido'
+check long-answers 0 "$(printf '0%.0s' $(seq 600))4"$'\n0\n'"0.$(printf '0%.0s' $(seq 600))1e601"$'\n\n\n' "$SESSION" ''
 check no-first-return 1 $'4\n0\n1\n' "$(upto 6)" "$eofret"
 check no-second-return 1 $'4\n0\n1\n\n' "$(upto 7)" "$eofret"
 
@@ -86,5 +89,30 @@ for out in full closed; do
 	same console-$out "$dir/stderr" "deriv: errore di scrittura sullo standard output: $reason"
 	if [ ! -e "$dir/deriv_data" ]; then ok; else bad console-$out "deriv_data written"; fi
 done
+
+# Standard input that cannot be read is no end of input.
+for in in directory closed; do
+	dir="$scratch/input-$in"
+	mkdir -p "$dir"
+	if [ $in = directory ]; then
+		(cd "$dir" && PATH="$standin" "$deriv" </ >stdout 2>stderr)
+		status=$?
+		reason='Is a directory'
+	else
+		(cd "$dir" && PATH="$standin" "$deriv" <&- >stdout 2>stderr)
+		status=$?
+		reason='Bad file descriptor'
+	fi
+	if [ $status = 1 ]; then ok; else bad input-$in "status $status"; fi
+	same input-$in "$dir/stderr" "deriv: errore di lettura dello standard input: $reason"
+done
+
+# A pipe whose reader has gone: the program ends by SIGPIPE, as the other
+# commands of a pipeline do.
+dir="$scratch/pipe"
+mkdir -p "$dir"
+(cd "$dir" && printf '4\n0\n1\n\n\n' | { sleep 0.3; PATH="$standin" "$deriv" 2>stderr; } | true
+	echo "${PIPESTATUS[1]}" >status)
+if [ "$(cat "$dir/status")" = 141 ]; then ok; else bad pipe "status $(cat "$dir/status")"; fi
 
 finish

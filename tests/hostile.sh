@@ -27,7 +27,6 @@ measure=
 
 long40=$(printf '7%.0s' $(seq 40))
 x40=$(printf 'x%.0s' $(seq 40))
-zeros38=$(printf '0%.0s' $(seq 38))
 zeros39=$(printf '0%.0s' $(seq 39))
 # name  status  stderr
 while IFS='|' read -r name status err; do
@@ -60,10 +59,10 @@ done <<'CASES'
 ordinary|0|
 blankline|0|
 blanklines|0|
-digits|1|deriv: \"0.$zeros38...\" non è un numero reale valido: troppo lungo
-longline|1|deriv: \"$long40...\" non è un numero intero valido: troppo lungo
-longword|1|deriv: \"$x40...\" non è un numero intero valido: troppo lungo
-bignumber|1|deriv: \"1$zeros39...\" non è un numero reale valido: troppo lungo
+digits|0|
+longline|1|deriv: \"$long40...\" non è un numero intero valido: fuori dall'intervallo a 32 bit
+longword|1|deriv: \"$x40...\" non è un numero intero valido
+bignumber|1|deriv: \"1$zeros39...\" non è un numero reale valido: fuori dall'intervallo della singola precisione
 nul|1|deriv: \"\\x00\\x00\\x00\" non è un numero intero valido
 nulafter|1|deriv: \"4\\x00\" non è un numero intero valido
 notutf8|1|deriv: \"\\xff\\xfe\\xc3(\" non è un numero intero valido

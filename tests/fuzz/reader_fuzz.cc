@@ -48,6 +48,14 @@ readstatus real(reader& r)
 	const uint32_t unset = 0x12345678;
 	float v = std::bit_cast<float>(unset);
 	readstatus st = readreal(r, v);
+	// A token kept whole reads the same from its text as from the stream.
+	bool comma = r.len == 1 && (r.tok[0] == ',' || r.tok[0] == '/');
+	if ((st == readstatus::ok || st == readstatus::bad || st == readstatus::range) &&
+	    r.len < maxtok && !comma) {
+		float w = std::bit_cast<float>(unset);
+		require(parsereal(std::string_view(r.tok, r.len), w) == st);
+		require(std::bit_cast<uint32_t>(w) == std::bit_cast<uint32_t>(v));
+	}
 	if (st == readstatus::ok) {
 		char s[maxreal];
 		int n = realtext(s, v);
