@@ -30,8 +30,30 @@ if [ -z "$got" ]; then ok; else bad nan "$got"; fi
 
 start infinite $'3\n0\ninf\n\n\n'
 rows infinite 4
-got=$(awk 'NR > 1 && $2 != "Infinity"' "$dir/deriv_data")
+got=$(awk 'NR > 1 && $2 != "Inf"' "$dir/deriv_data")
 if [ -z "$got" ]; then ok; else bad infinite "$got"; fi
+
+# The tools a student loads such a table into read Inf and NaN as the
+# numbers they are: 4 rows, 3 of them infinite in the second column.
+# Each that is here is tried.
+readers=()
+for py in python3 /usr/bin/python3; do
+	if "$py" -c 'import numpy' 2>/dev/null; then
+		readers+=("numpy|$py -c \"import numpy as np; d = np.loadtxt('deriv_data'); print(d.shape[0], int(np.isinf(d[:, 1]).sum()))\"")
+		break
+	fi
+done
+command -v Rscript >/dev/null &&
+	readers+=("R|Rscript -e 'd <- read.table(\"deriv_data\"); writeLines(paste(nrow(d), sum(is.infinite(d\$V2))))'")
+command -v octave >/dev/null &&
+	readers+=("Octave|octave --no-gui --quiet --eval 'd = load(\"-ascii\", \"deriv_data\"); printf(\"%d %d\\n\", rows(d), sum(isinf(d(:, 2))))'")
+command -v gnuplot >/dev/null &&
+	readers+=("gnuplot|gnuplot -e \"stats 'deriv_data' using (\\\$2 > 1e38 ? 1 : 0) nooutput; print STATS_records + STATS_invalid, int(STATS_sum)\" 2>&1")
+for r in "${readers[@]}"; do
+	got=$(cd "$dir" && eval "${r#*|}" 2>&1)
+	if [ "$got" = '4 3' ]; then ok; else bad "infinite read by ${r%%|*}" "$got"; fi
+done
+[ ${#readers[@]} -gt 0 ] || echo "no numpy, R, Octave or gnuplot here: the table is not read back"
 
 # Each column is right-aligned: every row is as long as the first.
 start aligned $'1000\n-1e-30\n1e30\n\n\n'

@@ -1,0 +1,44 @@
+# The program that users run allocates nothing: the built deriv with a
+# counting allocator preloaded, over whole runs that succeed and fail.
+. "$(dirname "$0")/lib.sh"
+
+lib=${ALLOCCOUNT_LIB:+$(readlink -f "$ALLOCCOUNT_LIB")}
+if [ -z "$lib" ] || [ "$build" != plain ]; then
+	echo "no counting allocator for this build: skipped"
+	exit 77
+fi
+counts="$scratch/counts"
+
+# counted NAME: the count of the program called NAME in the last run.
+counted() { awk -v p="$1" '$1 == p { n = $2 } END { print n }' "$counts"; }
+
+# The counter counts: ls allocates.
+: >"$counts"
+LD_PRELOAD=$lib ALLOCCOUNT=$counts ls / >/dev/null
+if [ "$(counted ls)" -gt 0 ]; then ok; else bad counter "ls allocated nothing: $(cat "$counts")"; fi
+
+# name  input (with printf's escapes)  status
+while read -r name input want; do
+	: >"$counts"
+	mkdir -p "$scratch/$name"
+	RUNWITH="env LD_PRELOAD=$lib ALLOCCOUNT=$counts" start "$name" "$(printf '%b.' "$input")"
+	if [ "$status" = "$want" ]; then ok; else bad "$name" "status $status, not $want"; fi
+	got=$(counted deriv)
+	if [ "$got" = 0 ]; then ok; else bad "$name" "${got:-no count of} allocations"; fi
+done <<'CASES'
+session 4\n0\n1\n\n\n 0
+thousand 0\n1000\n-3\n3.5\n\n\n 0
+equal 10\n2\n2\n\n\n 0
+infinite 10\n0\ninf\n\n\n 0
+long 0000000000000000000000000004\n0\n1.000000000000000000000000000000000001\n\n\n 0
+letters abc\n 1
+end 4\n0\n 1
+CASES
+
+# The table where it cannot be written: a directory in the way.
+: >"$counts"
+mkdir -p "$scratch/blocked/deriv_data"
+RUNWITH="env LD_PRELOAD=$lib ALLOCCOUNT=$counts" start blocked $'4\n0\n1\n\n\n'
+if [ "$status" = 1 ] && [ "$(counted deriv)" = 0 ]; then ok; else bad blocked "status $status, $(cat "$counts")"; fi
+
+finish

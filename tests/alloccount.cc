@@ -1,0 +1,102 @@
+// Preloaded into a program, counts its calls of the allocation functions
+// from the start of its main to its end, and adds a line "NAME COUNT" to
+// the file named by ALLOCCOUNT:
+//
+//   LD_PRELOAD=liballoccount.so ALLOCCOUNT=counts deriv
+//
+// The C++ runtime allocates before main, at its own start; that is not
+// the program's doing and is not counted.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+extern "C" {
+void* __libc_malloc(size_t n);
+void* __libc_calloc(size_t n, size_t size);
+void* __libc_realloc(void* p, size_t n);
+void* __libc_memalign(size_t align, size_t n);
+}
+
+namespace {
+
+long count;
+bool counting;
+int (*realmain)(int, char**, char**);
+
+int countedmain(int argc, char** argv, char** envp)
+{
+	counting = true;
+	return realmain(argc, argv, envp);
+}
+
+__attribute__((destructor)) void report()
+{
+	if (!counting)
+		return;
+	counting = false;
+	const char* file = std::getenv("ALLOCCOUNT");
+	if (file == nullptr)
+		return;
+	char line[256];
+	int n = std::snprintf(line, sizeof line, "%s %ld\n", program_invocation_short_name, count);
+	int fd = open(file, O_WRONLY | O_APPEND | O_CREAT, 0644);
+	if (fd >= 0 && n > 0) {
+		(void)!write(fd, line, static_cast<size_t>(n));
+		close(fd);
+	}
+}
+
+}  // namespace
+
+using startmain = int (*)(int (*)(int, char**, char**), int, char**, void (*)(), void (*)(),
+			  void (*)(), void*);
+
+extern "C" int __libc_start_main(int (*main)(int, char**, char**), int argc, char** argv,
+				 void (*init)(), void (*fini)(), void (*rtldfini)(), void* stack)
+{
+	auto real = reinterpret_cast<startmain>(dlsym(RTLD_NEXT, "__libc_start_main"));
+	realmain = main;
+	return real(countedmain, argc, argv, init, fini, rtldfini, stack);
+}
+
+extern "C" void* malloc(size_t n)
+{
+	count += counting;
+	return __libc_malloc(n);
+}
+
+extern "C" void* calloc(size_t n, size_t size)
+{
+	count += counting;
+	return __libc_calloc(n, size);
+}
+
+extern "C" void* realloc(void* p, size_t n)
+{
+	count += counting;
+	return __libc_realloc(p, n);
+}
+
+extern "C" void* memalign(size_t align, size_t n)
+{
+	count += counting;
+	return __libc_memalign(align, n);
+}
+
+extern "C" void* aligned_alloc(size_t align, size_t n)
+{
+	count += counting;
+	return __libc_memalign(align, n);
+}
+
+extern "C" int posix_memalign(void** p, size_t align, size_t n)
+{
+	count += counting;
+	*p = __libc_memalign(align, n);
+	return *p != nullptr ? 0 : ENOMEM;
+}
