@@ -2,7 +2,11 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <random>
+#include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +203,219 @@ TEST(Analysis, InfiniteBoundFlowsThrough)
 	EXPECT_TRUE(std::isnan(t.x[0]));  // 0 * Infinity
 	EXPECT_TRUE(std::isnan(r.errmax));
 	EXPECT_EQ(r.k, 0);
+}
+
+/*
+ * The software arithmetic against the machine's x87 one: the same bits
+ * in every row, for many thousands of tables of every kind.  A NaN is
+ * compared as a NaN: its sign is the machine's choice and is never
+ * written.
+ */
+const bool x87 = std::numeric_limits<long double>::digits == 64;
+
+bool same(float a, float b)
+{
+	return std::isnan(a) ? std::isnan(b) : bits(a) == bits(b);
+}
+
+std::string differs(const table& a, const result& ra, const table& b, const result& rb,
+		    int32_t ncamp)
+{
+	std::ostringstream o;
+	o.precision(9);
+	const float* ca[] = {a.x, a.fx, a.dfx, a.dnum, a.err};
+	const float* cb[] = {b.x, b.fx, b.dfx, b.dnum, b.err};
+	for (int i = 0; i <= ncamp; i++)
+		for (int c = 0; c < 5; c++)
+			if (!same(ca[c][i], cb[c][i])) {
+				o << "row " << i << " column " << c << ": " << ca[c][i] << " and "
+				  << cb[c][i];
+				return o.str();
+			}
+	if (!same(ra.errmax, rb.errmax) || ra.k != rb.k || !same(ra.xk, rb.xk))
+		o << "results " << ra.errmax << " " << ra.k << " " << ra.xk << " and " << rb.errmax
+		  << " " << rb.k << " " << rb.xk;
+	return o.str();
+}
+
+float ulps(float v, int n)
+{
+	for (; n > 0; n--)
+		v = std::nextafter(v, std::numeric_limits<float>::infinity());
+	for (; n < 0; n++)
+		v = std::nextafter(v, -std::numeric_limits<float>::infinity());
+	return v;
+}
+
+struct span {
+	int32_t ncamp;
+	float xinf, xsup;
+};
+
+// A case of kind k, from g.
+span draw(std::mt19937& g, int k)
+{
+	std::uniform_real_distribution<float> unit(-1, 1);
+	std::uniform_int_distribution<int> small(-4, 4), power(-40, 40), count(1, 1000);
+	auto sign = [&] { return g() & 1 ? -1.0f : 1.0f; };
+	auto magnitude = [&](float lo, float hi) {
+		return std::exp(
+			std::uniform_real_distribution<float>(std::log(lo), std::log(hi))(g));
+	};
+	int32_t n = g() % 4 == 0 ? 1 + static_cast<int32_t>(g() % 8) : count(g);
+	float a = 10 * unit(g), b = 10 * unit(g);
+	switch (k) {
+	case 0:  // ordinary
+		break;
+	case 1:  // a span of a few units of the last place
+		b = ulps(a, small(g) == 0 ? 1 : small(g));
+		break;
+	case 2:  // reversed
+		if (a < b)
+			std::swap(a, b);
+		break;
+	case 3:  // equal
+		b = a;
+		break;
+	case 4:  // near powers of two
+		a = sign() * ulps(std::ldexp(1.0f, power(g)), small(g));
+		b = sign() * ulps(std::ldexp(1.0f, power(g)), small(g));
+		break;
+	case 5:  // huge
+		a = sign() * magnitude(1e30f, 3.4e38f);
+		b = sign() * magnitude(1e30f, 3.4e38f);
+		break;
+	case 6:  // subnormal and tiny
+		a = sign() * magnitude(1e-45f, 1e-36f);
+		b = sign() * magnitude(1e-45f, 1e-36f);
+		break;
+	case 7:  // opposite signs, one tiny, one large: i*h + xinf needs
+		 // more than 64 bits, and its first rounding may land on a
+		 // midpoint between floats
+		a = -sign() * magnitude(1e-30f, 1e-3f);
+		b = (a < 0 ? 1 : -1) * magnitude(1, 1e30f);
+		if (g() & 1)
+			std::swap(a, b);
+		break;
+	default:  // any float at all, infinities among them
+		a = std::bit_cast<float>(static_cast<uint32_t>(g()));
+		b = std::bit_cast<float>(static_cast<uint32_t>(g()));
+		if (std::isnan(a) || std::isnan(b))
+			a = std::numeric_limits<float>::infinity();
+		break;
+	}
+	return {n, a, b};
+}
+
+TEST(Analysis, SoftwareArithmeticMatchesTheMachines)
+{
+	if (!x87)
+		GTEST_SKIP() << "no x87 arithmetic to compare with";
+	std::mt19937 g(20261222);
+	static table a, b;
+	int sensitive = 0;  // rows whose abscissa a double evaluation gets wrong
+	for (int c = 0; c < 9000; c++) {
+		span d = draw(g, c % 9);
+		result ra = analyse(d.ncamp, d.xinf, d.xsup, a);
+		result rb = analysesoftware(d.ncamp, d.xinf, d.xsup, b);
+		std::string why = differs(a, ra, b, rb, d.ncamp);
+		ASSERT_EQ(why, "") << "case " << c << ": ncamp " << d.ncamp << ", bounds "
+				   << std::hexfloat << d.xinf << " " << d.xsup;
+		float lung =
+			static_cast<float>(std::fabs(static_cast<long double>(d.xsup) - d.xinf));
+		float h = static_cast<float>(static_cast<long double>(lung) / d.ncamp);
+		for (int i = 0; i <= d.ncamp; i++)
+			sensitive += !same(a.x[i],
+					   static_cast<float>(static_cast<double>(i) * h + d.xinf));
+	}
+	// The cases reach the roundings that only a 64-bit significand gets right.
+	EXPECT_GT(sensitive, 0);
+}
+
+// Of all positive floats these three round wrongly from double's sine
+// or cosine: the software arithmetic must settle them exactly.
+struct hardcase {
+	float x;
+	bool cosine;
+	float want;
+};
+
+// Any finite float.
+float anyfloat(std::mt19937& g)
+{
+	float x;
+	do
+		x = std::bit_cast<float>(static_cast<uint32_t>(g()));
+	while (!std::isfinite(x));
+	return x;
+}
+
+const hardcase hard[] = {
+	{0x1.33333p+13f, false, -0x1.63f4bap-2f},
+	{0x1.3170fp+63f, true, 0x1.fe2976p-1f},
+	{0x1.2b9622p+67f, true, 0x1.f0285ep-1f},
+};
+
+TEST(Analysis, HardSinesAndCosines)
+{
+	for (const hardcase& c : hard)
+		for (float s : {1.0f, -1.0f}) {
+			float x = s * c.x;
+			float want = c.cosine ? c.want : s * c.want;
+			double plain = c.cosine ? std::cos(static_cast<double>(x))
+						: std::sin(static_cast<double>(x));
+			EXPECT_NE(bits(static_cast<float>(plain)), bits(want)) << x;
+			EXPECT_EQ(bits(c.cosine ? softcos(x) : softsin(x)), bits(want)) << x;
+			EXPECT_EQ(bits(c.cosine ? exactcos(x) : exactsin(x)), bits(want)) << x;
+		}
+}
+
+// The software sine and cosine against the x87 ones on every float of
+// three whole binades and a large sample of the rest; elsewhere against
+// the exact library alone, on a smaller sample.
+TEST(Analysis, SoftwareSineAndCosine)
+{
+	auto check = [](float x) {
+		float s = softsin(x), c = softcos(x);
+		float ws = x87 ? static_cast<float>(std::sin(static_cast<long double>(x)))
+			       : exactsin(x);
+		float wc = x87 ? static_cast<float>(std::cos(static_cast<long double>(x)))
+			       : exactcos(x);
+		return bits(s) == bits(ws) && bits(c) == bits(wc);
+	};
+	long wrong = 0;
+	if (x87)
+		for (int e : {0, -12, 20}) {
+			uint32_t from = bits(std::ldexp(1.0f, e)), to = bits(std::ldexp(2.0f, e));
+			for (uint32_t b = from; b < to; b++)
+				if (!check(std::bit_cast<float>(b)) && wrong++ < 5)
+					ADD_FAILURE() << std::hexfloat << std::bit_cast<float>(b);
+		}
+	std::mt19937 g(7);
+	for (int i = 0; i < (x87 ? 1000000 : 3000); i++) {
+		float x = anyfloat(g);
+		if (!check(x) && wrong++ < 5)
+			ADD_FAILURE() << std::hexfloat << x;
+	}
+	EXPECT_EQ(wrong, 0);
+}
+
+// The exact library's sine and cosine are the nearest floats, for huge
+// arguments too.
+TEST(Analysis, ExactSineAndCosine)
+{
+	if (!x87)
+		GTEST_SKIP() << "no x87 functions to compare with";
+	std::mt19937 g(11);
+	for (int i = 0; i < 4000; i++) {
+		float x = anyfloat(g);
+		ASSERT_EQ(bits(exactsin(x)),
+			  bits(static_cast<float>(std::sin(static_cast<long double>(x)))))
+			<< std::hexfloat << x;
+		ASSERT_EQ(bits(exactcos(x)),
+			  bits(static_cast<float>(std::cos(static_cast<long double>(x)))))
+			<< std::hexfloat << x;
+	}
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The analysis at 1000 intervals, and the 1001-row table formatted and
-// written to a scratch file.
+// The analysis at 1000 intervals, natively and in software, and the
+// 1001-row table formatted and written to a scratch file.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,6 +25,18 @@ void analysis(benchmark::State& state)
 	}
 }
 BENCHMARK(analysis);
+
+// The same in the exact software arithmetic, as machines without the x87
+// format run it.
+void software(benchmark::State& state)
+{
+	for (auto _ : state) {
+		result r = analysesoftware(maxcamp, -3, 3, t);
+		benchmark::DoNotOptimize(r);
+		benchmark::ClobberMemory();
+	}
+}
+BENCHMARK(software);
 
 // The rows alone, into a file kept open.
 void rows(benchmark::State& state)
