@@ -3,7 +3,7 @@
 . "$(dirname "$0")/lib.sh"
 
 lib=${ALLOCCOUNT_LIB:+$(readlink -f "$ALLOCCOUNT_LIB")}
-if [ -z "$lib" ] || [ "$build" != plain ]; then
+if [ -z "$lib" ] || [ "$build" != plain ] || [ -n "${DERIV_LAUNCHER:-}" ]; then
 	echo "no counting allocator for this build: skipped"
 	exit 77
 fi

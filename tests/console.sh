@@ -77,11 +77,11 @@ for out in full closed; do
 	dir="$scratch/console-$out"
 	mkdir -p "$dir"
 	if [ $out = full ]; then
-		(cd "$dir" && printf '4\n0\n1\n\n\n' | PATH="$standin" "$deriv" >/dev/full 2>stderr)
+		(cd "$dir" && printf '4\n0\n1\n\n\n' | PATH="$standin" $launch "$deriv" >/dev/full 2>stderr)
 		status=$?
 		reason='No space left on device'
 	else
-		(cd "$dir" && printf '4\n0\n1\n\n\n' | PATH="$standin" "$deriv" >&- 2>stderr)
+		(cd "$dir" && printf '4\n0\n1\n\n\n' | PATH="$standin" $launch "$deriv" >&- 2>stderr)
 		status=$?
 		reason='Bad file descriptor'
 	fi
@@ -95,11 +95,11 @@ for in in directory closed; do
 	dir="$scratch/input-$in"
 	mkdir -p "$dir"
 	if [ $in = directory ]; then
-		(cd "$dir" && PATH="$standin" "$deriv" </ >stdout 2>stderr)
+		(cd "$dir" && PATH="$standin" $launch "$deriv" </ >stdout 2>stderr)
 		status=$?
 		reason='Is a directory'
 	else
-		(cd "$dir" && PATH="$standin" "$deriv" <&- >stdout 2>stderr)
+		(cd "$dir" && PATH="$standin" $launch "$deriv" <&- >stdout 2>stderr)
 		status=$?
 		reason='Bad file descriptor'
 	fi
@@ -111,7 +111,7 @@ done
 # commands of a pipeline do.
 dir="$scratch/pipe"
 mkdir -p "$dir"
-(cd "$dir" && printf '4\n0\n1\n\n\n' | { sleep 0.3; PATH="$standin" "$deriv" 2>stderr; } | true
+(cd "$dir" && printf '4\n0\n1\n\n\n' | { sleep 0.3; PATH="$standin" $launch "$deriv" 2>stderr; } | true
 	echo "${PIPESTATUS[1]}" >status)
 if [ "$(cat "$dir/status")" = 141 ]; then ok; else bad pipe "status $(cat "$dir/status")"; fi
 

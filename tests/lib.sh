@@ -2,10 +2,25 @@
 # folders with piped input and compares what it leaves.
 #
 #   bash SCRIPT DERIV SOURCE-DIR [plain|sanitized]
+#
+# DERIV_LAUNCHER, if set, is the command that runs a program built for
+# another machine (qemu-aarch64 -L /usr/aarch64-linux-gnu); $launch
+# stands before every start of the program.  Each start has a time
+# limit, so that no script hangs.
 set -u
 deriv=$(readlink -f "$1")
 src=$(readlink -f "$2")
 build=${3:-plain}
+# Both by their whole paths, since some runs have a PATH of their own.
+timeout=$(command -v timeout)
+launcher=${DERIV_LAUNCHER:-}
+if [ -n "$launcher" ]; then
+	case $launcher in
+	*' '*) launcher="$(command -v "${launcher%% *}") ${launcher#* }" ;;
+	*) launcher=$(command -v "$launcher") ;;
+	esac
+fi
+launch="$timeout 120 $launcher"
 pass=0
 fail=0
 scratch=$(mktemp -d)
@@ -57,7 +72,8 @@ start() {
 	mkdir -p "$dir"
 	: >"$GNUPLOT_LOG"
 	(cd "$dir" && { [ -z "${LIMIT:-}" ] || ulimit $LIMIT; } && printf '%s' "$input" |
-		PATH="${RUNPATH:-$standin}" ${RUNWITH:-} "$deriv" "$@" >stdout 2>stderr)
+		PATH="${RUNPATH:-$standin}" "$timeout" 120 ${RUNWITH:-} $launcher "$deriv" "$@" \
+		>stdout 2>stderr)
 	status=$?
 }
 

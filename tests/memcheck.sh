@@ -5,8 +5,8 @@ if ! command -v valgrind >/dev/null; then
 	echo "valgrind is missing: skipped"
 	exit 77
 fi
-if [ "$build" != plain ]; then
-	echo "a sanitized build does not run under valgrind: skipped"
+if [ "$build" != plain ] || [ -n "${DERIV_LAUNCHER:-}" ]; then
+	echo "a sanitized or emulated build does not run under valgrind: skipped"
 	exit 77
 fi
 

@@ -120,7 +120,7 @@ if [ "$status" = 1 ]; then ok; else bad fsize "status $status"; fi
 same fsize "$dir/stderr" 'deriv: errore di scrittura su deriv_data: File too large'
 kept fsize
 
-if command -v strace >/dev/null; then
+if command -v strace >/dev/null && [ -z "${DERIV_LAUNCHER:-}" ]; then
 	# Any of the calls of the table stage failing, at any point: the run
 	# fails with the old table whole, or succeeds with the new one whole
 	# (a console that fails after the table was saved fails the run
@@ -162,13 +162,13 @@ if command -v strace >/dev/null; then
 		kept "signal-$sig"
 	done
 else
-	echo "strace is missing: the injected faults are skipped"
+	echo "no strace, or an emulated program: the injected faults are skipped"
 fi
 
 # A disk that fills up, for real: a small tmpfs holding an old table.
 if [ "$(id -u)" = 0 ] && mkdir -p "$scratch/disk" && mount -t tmpfs -o size=16k tmpfs "$scratch/disk" 2>/dev/null; then
 	printf '%s' "$oldtable" >"$scratch/disk/deriv_data"
-	(cd "$scratch/disk" && printf '1000\n0\n1\n\n\n' | PATH="$standin" "$deriv" >/dev/null 2>"$scratch/disk.err")
+	(cd "$scratch/disk" && printf '1000\n0\n1\n\n\n' | PATH="$standin" $launch "$deriv" >/dev/null 2>"$scratch/disk.err")
 	status=$?
 	if [ "$status" = 1 ] && [ "$(cat "$scratch/disk.err")" = 'deriv: errore di scrittura su deriv_data: No space left on device' ] &&
 		[ "$(cat "$scratch/disk/deriv_data")" = "${oldtable%$'\n'}" ] && [ "$(ls -A "$scratch/disk")" = deriv_data ]; then
@@ -209,7 +209,7 @@ if [ "$status" = 0 ] && cmp -s "$scratch/fifo.got" "$reference"; then ok; else b
 # ends last.
 mkdir -p "$scratch/twice"
 for i in 1 2 3 4 5 6 7 8; do
-	(cd "$scratch/twice" && printf '1000\n0\n1\n\n\n' | PATH="$standin" "$deriv" >/dev/null 2>&1) &
+	(cd "$scratch/twice" && printf '1000\n0\n1\n\n\n' | PATH="$standin" $launch "$deriv" >/dev/null 2>&1) &
 done
 wait
 if cmp -s "$scratch/twice/deriv_data" "$reference" && [ "$(ls -A "$scratch/twice")" = deriv_data ]; then ok; else

@@ -14,7 +14,7 @@ tm() { tmux -S "$sock" "$@"; }
 trap 'tm kill-server 2>/dev/null; rm -rf "$scratch"' EXIT
 
 tm -f /dev/null new-session -d -x 100 -y 50 -c "$scratch/tty" \
-	"'$deriv'; echo \"[exit \$?]\"; sleep 600"
+	"$launcher '$deriv'; echo \"[exit \$?]\"; sleep 600"
 tm set-option -g history-limit 5000 >/dev/null
 
 screen() { tm capture-pane -p -S - -E - -J; }
