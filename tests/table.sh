@@ -120,7 +120,8 @@ if [ "$status" = 1 ]; then ok; else bad fsize "status $status"; fi
 same fsize "$dir/stderr" 'deriv: errore di scrittura su deriv_data: File too large'
 kept fsize
 
-if command -v strace >/dev/null && [ -z "${DERIV_LAUNCHER:-}" ]; then
+# The sanitizers' and an emulator's own calls would take the faults.
+if command -v strace >/dev/null && [ "$build" = plain ] && [ -z "${DERIV_LAUNCHER:-}" ]; then
 	# Any of the calls of the table stage failing, at any point: the run
 	# fails with the old table whole, or succeeds with the new one whole
 	# (a console that fails after the table was saved fails the run
@@ -162,7 +163,7 @@ if command -v strace >/dev/null && [ -z "${DERIV_LAUNCHER:-}" ]; then
 		kept "signal-$sig"
 	done
 else
-	echo "no strace, or an emulated program: the injected faults are skipped"
+	echo "no strace, or a sanitized or emulated program: the injected faults are skipped"
 fi
 
 # A disk that fills up, for real: a small tmpfs holding an old table.
