@@ -81,6 +81,8 @@ for g in "$(command -v gnuplot)" /usr/bin/gnuplot-nox /usr/bin/gnuplot-qt; do
 	case " $builds " in *" $g "*) ;; *) builds="$builds $g" ;; esac
 done
 [ -n "$builds" ] || echo "no gnuplot here: the real-gnuplot cases are skipped"
+# C and POSIX, C.UTF-8, and an Italian UTF-8 locale where one is here.
+locales="C POSIX C.UTF-8 $(locale -a 2>/dev/null | grep -iE '^it_IT\.utf-?8$' | head -n 1)"
 
 n=0
 for g in $builds; do
@@ -93,9 +95,18 @@ for g in $builds; do
 		answers=${answers%.}
 		mkdir -p "$scratch/$name$n"
 		cp "$src/output/deriv_plot.plt" "$src/output/errore.plt" "$scratch/$name$n"
-		RUNPATH="$scratch/real$n:/usr/bin:/bin" start "$name$n" "$answers"
+		LC_ALL=C RUNPATH="$scratch/real$n:/usr/bin:/bin" start "$name$n" "$answers"
 		if [ "$status" = 0 ]; then ok; else bad "$name with $g" "status $status"; fi
 		same "$name with $g" "$dir/stderr" ''
+		# Not a word on standard error in any locale, and no escape code
+		# in a pipe.
+		for loc in $locales; do
+			for s in deriv_plot errore; do
+				(cd "$dir" && LC_ALL=$loc "$g" "$s.plt" >"$s.text" 2>"$s.err")
+				same "$name, $s.plt in $loc, with $g" "$dir/$s.err" ''
+			done
+		done
+		if ! grep -q $'\e' "$dir/stdout"; then ok; else bad "$name with $g" "escape codes in a pipe"; fi
 		for t in "$title1" "$title2"; do
 			if grep -qF "$t" "$dir/stdout"; then ok; else bad "$name with $g" "no text graph \"$t\""; fi
 		done
@@ -114,6 +125,8 @@ for g in $builds; do
 		done
 	done <<'CASES'
 ordinary 50\n0\n6.2832\n\n\n 0
+ten 10\n0\n1\n\n\n 0
+roundoff 1000\n0\n0.01\n\n\n 0
 reversed 20\n3\n1\n\n\n 0
 thousand 1000\n-10\n10\n\n\n 0
 one 1\n0\n1\n\n\n 0
@@ -122,6 +135,45 @@ infinite 10\n0\ninf\n\n\n 2
 tiny 7\n1\n1.0000001\n\n\n 0
 huge 10\n1e38\n3e38\n\n\n 0
 CASES
+
+	# Text graphs, 79x24 through a pipe.  Each key entry whole on a line.
+	for t in 'sin(x)' 'cos(x) esatta' 'differenze in avanti' 'ultima riga, estrapolata'; do
+		if grep -qF -- "$t" "$scratch/ten$n/deriv_plot.text"; then ok; else bad "key with $g" "no whole \"$t\""; fi
+	done
+	for t in 'troncamento atteso h/2 |sin(x)|' 'errore |dnum - cos(x)|' 'ultima riga, estrapolata'; do
+		if grep -qF -- "$t" "$scratch/ten$n/errore.text"; then ok; else bad "key with $g" "no whole \"$t\""; fi
+	done
+	# Where the forward differences (G) lie on cos(x), its mark (#) still
+	# shows beside them: in the plot, above the key.
+	got=$(awk '/differenze in avanti +G/ { exit }
+		{ for (i = 1; i <= length($0); i++) if (substr($0, i, 1) == "G") {
+			g++; if (substr($0, i > 3 ? i - 3 : 1, 7) ~ /#/) near++ } }
+		END { print g + 0, near + 0 }' "$scratch/ten$n/deriv_plot.text")
+	if [ "${got% *}" -ge 8 ] && [ "${got#* }" -ge 8 ]; then ok; else bad "cos(x) with $g" "points and marks beside them: $got"; fi
+	# The x axis ends at the data's last x: 1, and 6.2832 (no tic at 7).
+	lastx=$(awk '/^ *x *$/ { print prev } { prev = $0 }' "$scratch/ten$n/deriv_plot.text" | awk '{ print $NF }')
+	if [ "$lastx" = 1 ]; then ok; else bad "x range with $g" "the axis of [0, 1] ends at $lastx"; fi
+	ticks=$(awk '/^ *x *$/ { print prev } { prev = $0 }' "$scratch/ordinary$n/deriv_plot.text")
+	if [ -n "$ticks" ] && ! grep -qw 7 <<<"$ticks"; then ok; else bad "x range with $g" "the axis of [0, 6.2832] reads: $ticks"; fi
+	# The error's scale: linear where the error is the truncation's,
+	# logarithmic where round-off stands decades above it; the estimate
+	# drawn in both.
+	if grep -q 'scala lineare' "$scratch/ten$n/errore.text" &&
+		! grep -q 'e-0' "$scratch/ten$n/errore.text"; then ok; else bad "linear with $g" "$(cat "$scratch/ten$n/errore.text")"; fi
+	if grep -q 'scala logaritmica' "$scratch/roundoff$n/errore.text" &&
+		[ "$(grep -cE '^ +1e-0[0-9] ' "$scratch/roundoff$n/errore.text")" -ge 3 ]; then ok; else
+		bad "logarithmic with $g" "$(cat "$scratch/roundoff$n/errore.text")"
+	fi
+	for c in ten roundoff; do
+		stars=$(awk '/troncamento atteso/ { exit } { n += gsub(/\*/, "") } END { print n + 0 }' "$scratch/$c$n/errore.text")
+		if [ "$stars" -ge 20 ]; then ok; else bad "estimate with $g" "$c: the curve has $stars marks"; fi
+	done
+	# Through gnuplot's own report, the same choice.
+	for c in ten:none roundoff:y; do
+		got=$(cd "$scratch/${c%:*}$n" && "$g" -e 'set terminal dumb; set output "/dev/null"' \
+			-e 'load "errore.plt"; set output; show logscale' 2>&1 | awk 'NF { $1 = $1; print }')
+		if [ "$got" = "logscaling on ${c#*:}" ]; then ok; else bad "scale of ${c%:*} with $g" "$got"; fi
+	done
 
 	# No script in the folder: gnuplot finds the program's own.  A script
 	# of the folder is the one used, ahead of the program's.

@@ -1,5 +1,7 @@
-# One whole session at a real terminal: tmux runs the program, the answers
-# are typed with send-keys and the screen is read with capture-pane.
+# Whole sessions at a real terminal: tmux runs the program, the answers
+# are typed with send-keys and the screen is read with capture-pane.  At
+# two sizes, the text graphs are as wide as the terminal, not wider, and
+# in colour.
 . "$(dirname "$0")/lib.sh"
 
 if ! command -v tmux >/dev/null || ! command -v gnuplot >/dev/null; then
@@ -7,17 +9,11 @@ if ! command -v tmux >/dev/null || ! command -v gnuplot >/dev/null; then
 	exit 77
 fi
 unset DISPLAY WAYLAND_DISPLAY TMUX
-mkdir -p "$scratch/tty"
-cp "$src/output/deriv_plot.plt" "$src/output/errore.plt" "$scratch/tty"
 sock="$scratch/tmux.sock"
 tm() { tmux -S "$sock" "$@"; }
 trap 'tm kill-server 2>/dev/null; rm -rf "$scratch"' EXIT
 
-tm -f /dev/null new-session -d -x 100 -y 50 -c "$scratch/tty" \
-	"$launcher '$deriv'; echo \"[exit \$?]\"; sleep 600"
-tm set-option -g history-limit 5000 >/dev/null
-
-screen() { tm capture-pane -p -S - -E - -J; }
+screen() { tm capture-pane -p -S - -E - -J "$@"; }
 # waitfor TEXT: until the screen and its history show TEXT, 20 s at most.
 waitfor() {
 	local i
@@ -28,29 +24,51 @@ waitfor() {
 	return 1
 }
 step() {
-	if waitfor "$1"; then ok; else bad terminal "never saw \"$1\":
+	if waitfor "$1"; then ok; else bad "terminal $size" "never saw \"$1\":
 $(screen | tail -n 30)"; fi
 }
 
-step 'Introduci il numero di campioni da utilizzare (MAX 1000):'
-tm send-keys 0 Enter
-tm send-keys 4 Enter
-step "Introduci l'estremo inferiore :"
-tm send-keys 0 Enter
-step "Introduci l'estremo superiore :"
-tm send-keys 1 Enter
-step 'Errore Massimo: 0.09236014 quando k= 3 o x= 0.75'
-step 'I dati sono stati salvati nel file deriv_data'
-step 'Press Return per visualizzare il grafico'
-tm send-keys Enter
-step 'Derivata di sin(x): esatta e alle differenze in avanti'
-step "Press Return per visualizzare il grafico dell'errore"
-tm send-keys Enter
-step 'Errore assoluto della derivata alle differenze in avanti'
-step 'errore massimo 0.09236 in x = 0.75'
-step '[exit 0]'
-# The count was asked twice, and the answers stand on lines of their own.
-if [ "$(screen | grep -c 'Introduci il numero di campioni')" = 2 ]; then ok; else bad terminal "count not asked twice"; fi
-if screen | grep -qx '4'; then ok; else bad terminal "answer not on a line of its own"; fi
+for size in 80x24 160x50; do
+	cols=${size%x*}
+	rows=${size#*x}
+	mkdir -p "$scratch/tty$size"
+	cp "$src/output/deriv_plot.plt" "$src/output/errore.plt" "$scratch/tty$size"
+	tm kill-server 2>/dev/null
+	tm -f /dev/null new-session -d -x "$cols" -y "$rows" -c "$scratch/tty$size" \
+		"$launcher '$deriv'; echo \"[exit \$?]\"; sleep 600"
+	tm set-option -g history-limit 5000 >/dev/null
+	tm resize-window -x "$cols" -y "$rows" 2>/dev/null
+
+	step 'Introduci il numero di campioni da utilizzare (MAX 1000):'
+	tm send-keys 0 Enter
+	tm send-keys 4 Enter
+	step "Introduci l'estremo inferiore :"
+	tm send-keys 0 Enter
+	step "Introduci l'estremo superiore :"
+	tm send-keys 1 Enter
+	step 'Errore Massimo: 0.09236014 quando k= 3 o x= 0.75'
+	step 'I dati sono stati salvati nel file deriv_data'
+	step 'Press Return per visualizzare il grafico'
+	tm send-keys Enter
+	step 'Derivata di sin(x): esatta e alle differenze in avanti'
+	step "Press Return per visualizzare il grafico dell'errore"
+	tm send-keys Enter
+	step 'Errore assoluto della derivata alle differenze in avanti'
+	step 'errore massimo 0.09236 in x = 0.75'
+	step '[exit 0]'
+	# The count was asked twice, and the answers stand on lines of their own.
+	if [ "$(screen | grep -c 'Introduci il numero di campioni')" = 2 ]; then ok; else bad "terminal $size" "count not asked twice"; fi
+	if screen | grep -qx '4'; then ok; else bad "terminal $size" "answer not on a line of its own"; fi
+
+	# Each graph's frame reaches across the terminal, and no line of the
+	# screen, wrapped lines joined, is wider than it.
+	widest=$(screen | awk '{ if (length($0) > n) n = length($0) } END { print n }')
+	if [ "$widest" -le "$cols" ]; then ok; else bad "terminal $size" "a line of $widest columns"; fi
+	frames=$(screen | awk -v c="$cols" '/--------------------\+ *$/ && length($0) >= c - 4 { n++ } END { print n + 0 }')
+	if [ "$frames" -ge 4 ]; then ok; else bad "terminal $size" "$frames frame lines across the terminal:
+$(screen | tail -n "$rows")"; fi
+	# The curves in colour: the terminal was sent colour codes.
+	if screen -e | grep -qE $'\e\\[(3[0-7]|9[0-7]|38;5;[0-9]+)m'; then ok; else bad "terminal $size" "no colours"; fi
+done
 
 finish
