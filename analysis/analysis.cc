@@ -109,7 +109,8 @@ uint64_t significand(double w)
  * sample.  The few that fail it, and the inexact results too small for
  * a normal float, are settled exactly.  Of all positive floats, three
  * would round wrongly from double's sine and cosine: sin 9830.39844,
- * cos 1.10046776e19 and cos 1.72699834e20; the test catches them.
+ * cos 1.10046776e19 and cos 1.72699834e20; this test sends each of them
+ * to the exact path.
  */
 template <typename W> float rounded(W w, float x, bool cosine)
 {
@@ -118,11 +119,11 @@ template <typename W> float rounded(W w, float x, bool cosine)
 	constexpr uint64_t units = 8;
 	float f = static_cast<float>(w);
 	if (static_cast<W>(f) == w)
-		return f;  // as sin x = x for the least x
+		return f;  // exact already, as sin x is for the smallest x
 	uint64_t low = significand(w) & (2 * half - 1);
 	uint64_t off = low > half ? low - half : half - low;
 	using std::fabs;
-	if (off > units && fabs(w) >= std::numeric_limits<float>::min())
+	if ((off > units && fabs(w) >= std::numeric_limits<float>::min()) || std::isnan(w))
 		return f;
 	return exactly(x, cosine);
 }
