@@ -37,9 +37,12 @@ else
 	echo "lintian is missing: its check is skipped"
 fi
 # The hardening that Debian's packages get.
+# (Each output whole before grep, which may stop reading early.)
 dyn=$(readelf -d "$build/deriv")
-if grep -q 'BIND_NOW' <<<"$dyn" && readelf -lW "$build/deriv" | grep -q GNU_RELRO &&
-	readelf -sW --dyn-syms "$build/deriv" | grep -q '__stack_chk_fail\|_chk@'; then
+segments=$(readelf -lW "$build/deriv")
+symbols=$(readelf -sW --dyn-syms "$build/deriv")
+if grep -q 'BIND_NOW' <<<"$dyn" && grep -q GNU_RELRO <<<"$segments" &&
+	grep -q '__stack_chk_fail\|_chk@' <<<"$symbols"; then
 	ok
 else
 	bad hardening "no relro, bind-now or protected functions"
