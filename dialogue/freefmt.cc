@@ -84,7 +84,7 @@ struct numtext {
 	bool bad;
 	bool star;      // a repeat count r* came first
 	bool positive;  // the count so far has a digit that is not zero
-	int at;         // characters of the value, after any r*
+	int at;         // characters of the value after any r*: 0, 1 or 2 for more
 	bool digits;    // the mantissa has a digit
 	bool point;
 	bool inexp;    // in the exponent
@@ -112,7 +112,8 @@ void take(numtext& n, char c)
 		n.bad = !count;
 		return;
 	}
-	int at = n.at++;
+	int at = n.at;
+	n.at += n.at < 2;  // only whether it is 0, 1 or more counts
 	if (n.inword) {
 		if (n.wordlen == sizeof n.word - 1) {
 			n.bad = true;
