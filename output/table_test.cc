@@ -197,6 +197,20 @@ TEST(Table, ReadsBackExactly)
 
 const std::string old = " an old\n table\n";
 
+// Four intervals on [0, 1], and their table as it is saved.
+struct sample {
+	table t;
+	std::string whole;
+};
+
+sample four()
+{
+	sample s;
+	analyse(4, 0, 1, s.t);
+	s.whole = saved(s.t, 4);
+	return s;
+}
+
 // A file-size limit that the disk sets at any byte of the table: the
 // save fails with the system's reason, and the old table is as it was,
 // with nothing left beside it.  The limit is a real one, met by the
@@ -255,9 +269,7 @@ ino_t inode(const std::string& path)
 // bits; a new table gets 0666 less the umask.
 TEST(Table, ReplacedWithItsPermissions)
 {
-	table t;
-	analyse(4, 0, 1, t);
-	const std::string whole = saved(t, 4);
+	const auto& [t, whole] = four();
 	folder d;
 	const std::string file = d / "deriv_data";
 	int errnum = 0;
@@ -288,9 +300,7 @@ bool islink(const std::string& path)
 // itself, in whatever folder it lies; a dangling link creates it.
 TEST(Table, SymbolicLinks)
 {
-	table t;
-	analyse(4, 0, 1, t);
-	const std::string whole = saved(t, 4);
+	const auto& [t, whole] = four();
 	struct linkcase {
 		const char* to;    // where deriv_data in "here" points; @ is the folder
 		const char* file;  // the file then written, in "there"
@@ -326,8 +336,8 @@ TEST(Table, SymbolicLinks)
 // What cannot be opened, or written, is reported as such.
 TEST(Table, Failures)
 {
-	table t;
-	analyse(4, 0, 1, t);
+	const sample s = four();
+	const table& t = s.t;
 	struct failcase {
 		const char* what;
 		tablestatus st;
@@ -364,9 +374,7 @@ TEST(Table, Failures)
 // the whole table.
 TEST(Table, DevicesAndFifos)
 {
-	table t;
-	analyse(4, 0, 1, t);
-	const std::string whole = saved(t, 4);
+	const auto& [t, whole] = four();
 	int errnum = 0;
 	EXPECT_EQ(savetable("/dev/null", t, 4, errnum), tablestatus::ok);
 
@@ -387,9 +395,7 @@ TEST(Table, DevicesAndFifos)
 // written in place, as before; a new one cannot be made.
 TEST(Table, FolderWithoutWritePermission)
 {
-	table t;
-	analyse(4, 0, 1, t);
-	const std::string whole = saved(t, 4);
+	const auto& [t, whole] = four();
 	folder d;
 	const std::string file = d / "deriv_data";
 	put(file, old);
