@@ -16,27 +16,18 @@ namespace {
 table t;
 std::string scratch;
 
-void analysis(benchmark::State& state)
+// The analysis natively, and in the exact software arithmetic as machines
+// without the x87 format run it.
+void analysis(benchmark::State& state, result (*how)(int32_t, float, float, table&))
 {
 	for (auto _ : state) {
-		result r = analyse(maxcamp, -3, 3, t);
+		result r = how(maxcamp, -3, 3, t);
 		benchmark::DoNotOptimize(r);
 		benchmark::ClobberMemory();
 	}
 }
-BENCHMARK(analysis);
-
-// The same in the exact software arithmetic, as machines without the x87
-// format run it.
-void software(benchmark::State& state)
-{
-	for (auto _ : state) {
-		result r = analysesoftware(maxcamp, -3, 3, t);
-		benchmark::DoNotOptimize(r);
-		benchmark::ClobberMemory();
-	}
-}
-BENCHMARK(software);
+BENCHMARK_CAPTURE(analysis, native, analyse);
+BENCHMARK_CAPTURE(analysis, software, analysesoftware);
 
 // The rows alone, into a file kept open.
 void rows(benchmark::State& state)
