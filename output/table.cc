@@ -88,18 +88,14 @@ void release()
 	(void)sigaction(SIGXFSZ, &beforexfsz, nullptr);
 }
 
-// Holds the stopping signals off, or lets them in again as they were.
-void hold(bool on, sigset_t& saved)
+// Holds the stopping signals off, keeping the mask they had in saved.
+void holdstops(sigset_t& saved)
 {
-	if (on) {
-		sigset_t set;
-		sigemptyset(&set);
-		for (int s : stops)
-			sigaddset(&set, s);
-		(void)sigprocmask(SIG_BLOCK, &set, &saved);
-	} else {
-		(void)sigprocmask(SIG_SETMASK, &saved, nullptr);
-	}
+	sigset_t set;
+	sigemptyset(&set);
+	for (int s : stops)
+		sigaddset(&set, s);
+	(void)sigprocmask(SIG_BLOCK, &set, &saved);
 }
 
 // Follows name's chain of symbolic links to the file it ends at, which
@@ -173,11 +169,11 @@ tablestatus replace(const char* path, const struct stat* old, const table& t, in
 		return tablestatus::open;
 	}
 	sigset_t saved;
-	hold(true, saved);
+	holdstops(saved);
 	int fd = mkstemp(temp);
 	made = fd >= 0;
 	errnum = errno;
-	hold(false, saved);
+	(void)sigprocmask(SIG_SETMASK, &saved, nullptr);
 	if (fd < 0) {
 		// A folder that takes no new file: an old table that may be
 		// written is written in place, as the one way left.
@@ -195,7 +191,7 @@ tablestatus replace(const char* path, const struct stat* old, const table& t, in
 	else
 		ok = writeclose(fd, t, ncamp, errnum);
 
-	hold(true, saved);
+	holdstops(saved);
 	if (ok && rename(temp, path) != 0) {
 		ok = false;
 		errnum = errno;
@@ -203,7 +199,7 @@ tablestatus replace(const char* path, const struct stat* old, const table& t, in
 	if (!ok)
 		(void)unlink(temp);
 	made = 0;
-	hold(false, saved);
+	(void)sigprocmask(SIG_SETMASK, &saved, nullptr);
 	return ok ? tablestatus::ok : tablestatus::write;
 }
 
