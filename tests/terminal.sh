@@ -9,9 +9,10 @@ if ! command -v tmux >/dev/null || ! command -v gnuplot >/dev/null; then
 	exit 77
 fi
 unset DISPLAY WAYLAND_DISPLAY TMUX
-sock="$scratch/tmux.sock"
+# A server of its own for each session: a server that was just told to
+# end may still take a new session and then go.
 tm() { tmux -S "$sock" "$@"; }
-trap 'tm kill-server 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'for sock in "$scratch"/tmux*.sock; do tm kill-server 2>/dev/null; done; rm -rf "$scratch"' EXIT
 
 screen() { tm capture-pane -p -S - -E - -J "$@"; }
 # waitfor TEXT: until the screen and its history show TEXT, 20 s at most.
@@ -33,7 +34,7 @@ for size in 80x24 160x50; do
 	rows=${size#*x}
 	mkdir -p "$scratch/tty$size"
 	cp "$src/output/deriv_plot.plt" "$src/output/errore.plt" "$scratch/tty$size"
-	tm kill-server 2>/dev/null
+	sock="$scratch/tmux$size.sock"
 	tm -f /dev/null new-session -d -x "$cols" -y "$rows" -c "$scratch/tty$size" \
 		"$launcher '$deriv'; echo \"[exit \$?]\"; sleep 600"
 	tm set-option -g history-limit 5000 >/dev/null
