@@ -20,15 +20,27 @@ while read -r name answers; do
 	cp "$src/output/deriv_plot.plt" "$src/output/errore.plt" "$src/output/deriv_common.plt" "$dir"
 	tables="$tables $name"
 done <<'TABLES'
-ten 10\n0\n1\n\n\n
-hundred 1000\n0\n100\n\n\n
-small 1000\n0\n0.01\n\n\n
-tiny 1000\n0\n1e-4\n\n\n
-unit 1000\n0\n1\n\n\n
-wave 200\n-3\n3\n\n\n
 one 1\n0\n1\n\n\n
+four 4\n0\n1\n\n\n
+ten 10\n0\n1\n\n\n
+unit 1000\n0\n1\n\n\n
+tensmall 10\n0\n0.01\n\n\n
+small 1000\n0\n0.01\n\n\n
+hundredtiny 100\n0\n1e-4\n\n\n
+tiny 1000\n0\n1e-4\n\n\n
+tenhundred 10\n0\n100\n\n\n
+hundred 1000\n0\n100\n\n\n
+wave 200\n-3\n3\n\n\n
+widewave 1000\n-3\n3\n\n\n
+circle 100\n0\n6.2831855\n\n\n
+fullcircle 1000\n0\n6.2831855\n\n\n
 equal 3\n2\n2\n\n\n
+infinite 10\n0\ninf\n\n\n
 TABLES
+
+# empty NAME: whether the table has nothing to draw: every difference is
+# 0/0 or every x is no number.
+empty() { [ "$1" = equal ] || [ "$1" = infinite ]; }
 
 # ask NAME SCRIPT COMMANDS: loads SCRIPT in NAME's folder, drawing to
 # nothing, then runs COMMANDS; what they print or show comes out.
@@ -91,7 +103,7 @@ for name in $tables; do
 		ask "$name" errore.plt "print sprintf('scale %d %d', logarithmic, roundoffrules); $report" >"$d/errore.facts"
 		draw "$name" deriv_plot.plt >"$d/deriv_plot.text"
 		draw "$name" errore.plt >"$d/errore.text"
-		[ "$name" = equal ] && exit
+		empty "$name" && exit
 		ask "$name" errore.plt 'set table "errors"; plot "deriv_data" using 2:(shown($6)):(expected($2)):(roundoff($2)) with table' >/dev/null
 		draw "$name" deriv_plot.plt "$nopoints; sinstyle = \"$blank\"" >"$d/deriv_plot.cos"
 		draw "$name" errore.plt "$nopoints; sumstyle = \"$blank\"; roundstyle = \"$blank\"" >"$d/errore.truncation"
@@ -105,6 +117,23 @@ for name in $tables; do
 	) &
 done
 wait
+
+# In a picture, the reference curves are drawn after the points, over
+# them, and the maximum's circle last of all: the order of the plots in
+# an SVG rendering.
+order() {
+	(cd "$scratch/$1" && "$g" -e 'set terminal svg; set output' "$2" 2>&1) |
+		grep -o '<title>[^<]*</title>' | sed 's/<[^>]*>//g' | grep -vx Gnuplot | paste -sd '|'
+}
+for name in one wave small; do
+	got=$(order "$name" deriv_plot.plt)
+	want="differenze in avanti|$([ $name = one ] && echo 'riga 1, differenza ripetuta' || echo 'ultima riga, estrapolata')|sin(x)|cos(x) esatta"
+	if [ "$got" = "$want" ]; then ok; else bad "picture of $name, deriv_plot.plt" "drawn in the order $got"; fi
+	got=$(order "$name" errore.plt)
+	want="errore |dnum - cos(x)||${want#*|}"
+	want="${want%%|sin*}|troncamento h/2 |sin(x)||arrotondamento dei float|somma delle due stime|errore massimo"
+	if [ "$got" = "$want" ]; then ok; else bad "picture of $name, errore.plt" "drawn in the order $got"; fi
+done
 
 # The scale, and the effect that rules, from the estimates alone.
 while read -r name logarithmic rules; do
@@ -163,7 +192,7 @@ fi
 # maximum is the extrapolated row here, and says so, as the one interval
 # says its difference is repeated.
 for name in $tables; do
-	[ "$name" = equal ] && continue
+	empty "$name" && continue
 	for s in deriv_plot errore; do
 		if ! grep -qE '^\s*label [0-9]' "$scratch/$name/$s.facts"; then ok; else
 			bad "labels of $name, $s.plt" "$(grep -E '^\s*label [0-9]' "$scratch/$name/$s.facts")"
@@ -195,11 +224,18 @@ for s in deriv_plot errore; do
 	fi
 done
 
+# Infinite bounds: not one x is a number, and both graphs say so.
+for s in deriv_plot errore; do
+	if grep -qF 'la tabella non ha valori finiti' "$scratch/infinite/$s.text"; then ok; else
+		bad "infinite bound, $s.plt" "$(cat "$scratch/infinite/$s.text")"
+	fi
+done
+
 # One format for all the tics of an axis: the same decimals, or the same
 # exponent form with zero as 0; a linear error axis too.  The last x
 # label is whole, and the x axis' label stands on a line of its own.
 for name in $tables; do
-	[ "$name" = equal ] && continue
+	empty "$name" && continue
 	for s in deriv_plot errore; do
 		for axis in x y; do
 			labels=$(grep -E '^\s*explicit list' "$scratch/$name/$s.facts" | sed -n "$([ $axis = x ] && echo 1 || echo 2)p" |
@@ -224,7 +260,7 @@ done
 # that each spans alone, and the annotations change no cell that holds a
 # point.
 for name in $tables; do
-	[ "$name" = equal ] && continue
+	empty "$name" && continue
 	d="$scratch/$name"
 	for c in "deriv_plot cos #" "errore truncation *" "errore roundoff #"; do
 		set -f
