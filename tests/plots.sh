@@ -222,6 +222,17 @@ for g in $builds; do
 	for t in "$title1" "$title2"; do
 		if grep -qF "$t" "$dir/stdout"; then ok; else bad "script alone with $g" "no text graph \"$t\""; fi
 	done
+	# Each script copied alone into a folder with the common file and a
+	# table draws there, by itself, with no GNUPLOT_LIB.
+	for s in deriv_plot:"$title1" errore:"$title2"; do
+		d="$scratch/pair$n-${s%%:*}"
+		mkdir -p "$d"
+		cp "$src/output/${s%%:*}.plt" "$src/output/deriv_common.plt" "$scratch/ten$n/deriv_data" "$d"
+		got=$(cd "$d" && "$g" "${s%%:*}.plt" 2>"$d/err")
+		if grep -qF "${s#*:}" <<<"$got" && [ ! -s "$d/err" ]; then ok; else
+			bad "${s%%:*}.plt with the common file alone, with $g" "$(cat "$d/err")"
+		fi
+	done
 	{ echo 'print "the common file of this folder"'; cat "$src/output/deriv_common.plt"; } >"$scratch/common$n/deriv_common.plt"
 	RUNPATH="$scratch/real$n:/usr/bin:/bin" start "common$n" $'4\n0\n1\n\n\n'
 	same "common file of the folder with $g" "$dir/stderr" 'the common file of this folder
