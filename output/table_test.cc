@@ -296,8 +296,8 @@ bool islink(const std::string& path)
 	return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-// A link is kept, and the file it ends at is replaced whole, beside
-// itself, in whatever folder it lies; a dangling link creates it.
+// A link is kept, and the file it ends at is written in place, the very
+// file, in whatever folder it lies; a dangling link creates it.
 TEST(Table, SymbolicLinks)
 {
 	const auto& [t, whole] = four();
@@ -321,8 +321,11 @@ TEST(Table, SymbolicLinks)
 		fs::create_symlink(to, d / "here/deriv_data");
 		if (to == "chain")
 			fs::create_symlink("../there/end", d / "here/chain");
-		if (c.existing)
+		ino_t before = 0;
+		if (c.existing) {
 			put(d / (std::string("there/") + c.file), old);
+			before = inode(d / (std::string("there/") + c.file));
+		}
 
 		int errnum = 0;
 		EXPECT_EQ(savetable((d / "here/deriv_data").c_str(), t, 4, errnum), tablestatus::ok)
@@ -330,6 +333,8 @@ TEST(Table, SymbolicLinks)
 		EXPECT_TRUE(islink(d / "here/deriv_data")) << c.to;
 		EXPECT_EQ(slurp(d / (std::string("there/") + c.file)), whole) << c.to;
 		EXPECT_EQ(names(d.p / "there"), std::vector<std::string>{c.file}) << c.to;
+		if (c.existing)
+			EXPECT_EQ(inode(d / (std::string("there/") + c.file)), before) << c.to;
 	}
 }
 
