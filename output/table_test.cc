@@ -333,8 +333,9 @@ TEST(Table, SymbolicLinks)
 		EXPECT_TRUE(islink(d / "here/deriv_data")) << c.to;
 		EXPECT_EQ(slurp(d / (std::string("there/") + c.file)), whole) << c.to;
 		EXPECT_EQ(names(d.p / "there"), std::vector<std::string>{c.file}) << c.to;
-		if (c.existing)
+		if (c.existing) {
 			EXPECT_EQ(inode(d / (std::string("there/") + c.file)), before) << c.to;
+		}
 	}
 }
 
