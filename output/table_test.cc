@@ -290,6 +290,49 @@ TEST(Table, ReplacedWithItsPermissions)
 	EXPECT_EQ(names(d.p), std::vector<std::string>{"deriv_data"});
 }
 
+// A table that a new file would tell apart from the old one, by a second
+// name or a special bit, is written in place: the very file, which every
+// name then shows whole.  A plain one is a new file.
+TEST(Table, WhichWay)
+{
+	const auto& [t, whole] = four();
+	struct waycase {
+		const char* what;
+		mode_t bits;
+		bool second;   // a hard link beside it
+		bool inplace;  // the same file afterwards
+	} cases[] = {
+		{"plain", 0644, false, false},   {"private", 0600, false, false},
+		{"hard link", 0644, true, true}, {"setuid", 04755, false, true},
+		{"setgid", 02755, false, true},  {"sticky", 01644, false, true},
+	};
+	for (const waycase& c : cases) {
+		folder d;
+		const std::string file = d / "deriv_data";
+		put(file, old);
+		ASSERT_EQ(chmod(file.c_str(), c.bits), 0) << c.what;
+		if (c.second) {
+			ASSERT_EQ(link(file.c_str(), (d / "second").c_str()), 0) << c.what;
+		}
+		ino_t before = inode(file);
+		int errnum = 0;
+		EXPECT_EQ(savetable(file.c_str(), t, 4, errnum), tablestatus::ok)
+			<< c.what << ": " << std::strerror(errnum);
+		EXPECT_EQ(slurp(file), whole) << c.what;
+		EXPECT_EQ(inode(file) == before, c.inplace) << c.what;
+		if (c.second) {
+			EXPECT_EQ(slurp(d / "second"), whole) << c.what;
+			EXPECT_EQ(names(d.p), (std::vector<std::string>{"deriv_data", "second"}))
+				<< c.what;
+		} else {
+			EXPECT_EQ(names(d.p), std::vector<std::string>{"deriv_data"}) << c.what;
+		}
+		if (!c.inplace) {
+			EXPECT_EQ(mode(file), c.bits) << c.what;
+		}
+	}
+}
+
 bool islink(const std::string& path)
 {
 	struct stat st;
