@@ -152,8 +152,8 @@ if command -v strace >/dev/null && [ "$build" = plain ] && [ -z "${DERIV_LAUNCHE
 	# attributes is made.  The program's loader makes some of these calls
 	# before main: those are not counted.
 	for dress in plain dressed; do
-		for call in newfstatat openat fgetxattr flistxattr fchown fsetxattr fremovexattr \
-			fchmod write close rename; do
+		for call in newfstatat openat getrandom fgetxattr flistxattr fchown fsetxattr \
+			fremovexattr fchmod write close rename; do
 			fresh count $dress
 			(cd "$scratch/count" && printf '1000\n0\n1\n\n\n' | PATH="$standin" strace -qq \
 				-o ../calls -e trace=write,$call "$deriv" >/dev/null 2>&1)
