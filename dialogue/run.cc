@@ -1,9 +1,10 @@
+// The run sequence: three questions, the analysis and its summary, the
+// table, the graphs, and the diagnostic that ends a run that fails.
 #include "dialogue/run.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
 
 #include "analysis/analysis.h"
 #include "dialogue/freefmt.h"
@@ -115,7 +116,9 @@ int badwrite(const runio& io)
 	return fail(io.err, "errore di scrittura sullo standard output", nullptr, errno);
 }
 
-bool good(readstatus st)
+// Whether the answer was taken: a value, or an empty one that leaves
+// the value as it was.
+bool accepted(readstatus st)
 {
 	return st == readstatus::ok || st == readstatus::empty;
 }
@@ -153,17 +156,17 @@ int run(const runio& io)
 	while (s.ncamp < 1 || s.ncamp > maxcamp) {
 		if (!say(io.out, "Introduci il numero di campioni da utilizzare (MAX 1000):  "))
 			return badwrite(io);
-		if (st = readint(r, s.ncamp); !good(st))
+		if (st = readint(r, s.ncamp); !accepted(st))
 			return badread(io, r, st, integer, int32);
 	}
 	if (!say(io.out, "Introduci l'estremo inferiore :  "))
 		return badwrite(io);
-	if (st = readreal(r, s.xinf); !good(st))
+	if (st = readreal(r, s.xinf); !accepted(st))
 		return badread(io, r, st, real, single);
 	commanote(io.err, r, s.xinf);
 	if (!say(io.out, "Introduci l'estremo superiore :  "))
 		return badwrite(io);
-	if (st = readreal(r, s.xsup); !good(st))
+	if (st = readreal(r, s.xsup); !accepted(st))
 		return badread(io, r, st, real, single);
 	commanote(io.err, r, s.xsup);
 
@@ -172,15 +175,19 @@ int run(const runio& io)
 		return badwrite(io);
 
 	int errnum = 0;
+	char what[128];
 	switch (io.savetable(tablename, s.t, s.ncamp, errnum)) {
 	case tablestatus::open:
-		return fail(io.err, "impossibile creare deriv_data", nullptr, errnum);
+		(void)std::snprintf(what, sizeof what, "impossibile creare %s", tablename);
+		return fail(io.err, what, nullptr, errnum);
 	case tablestatus::write:
-		return fail(io.err, "errore di scrittura su deriv_data", nullptr, errnum);
+		(void)std::snprintf(what, sizeof what, "errore di scrittura su %s", tablename);
+		return fail(io.err, what, nullptr, errnum);
 	case tablestatus::ok:
 		break;
 	}
-	if (!say(io.out, "I dati sono stati salvati nel file deriv_data"))
+	(void)std::snprintf(what, sizeof what, "I dati sono stati salvati nel file %s", tablename);
+	if (!say(io.out, what))
 		return badwrite(io);
 
 	switch (showplots(r, io.out, io.command, st)) {

@@ -1,3 +1,5 @@
+// The run sequence, with stand-ins for its console, its table and the
+// commands it starts.
 #include "dialogue/run.h"
 
 #include <cerrno>
@@ -23,12 +25,12 @@ int record(const char* cmd)
 	return 127;  // as a shell that found no gnuplot
 }
 
-std::string tablename;  // the name the run saved its table as
+std::string savedas;  // the name the run saved its table as
 
 tablestatus savetmp(const char* name, const table& t, int32_t ncamp, int& errnum)
 {
 	opened++;
-	tablename = name;
+	savedas = name;
 	if (openerr != 0) {
 		errnum = openerr;
 		return tablestatus::open;
@@ -90,7 +92,7 @@ TEST(Run, WholeSession)
 				 plot1 + plot2);
 	EXPECT_EQ(s.err, "");
 	EXPECT_EQ(opened, 1);
-	EXPECT_EQ(tablename, "deriv_data");
+	EXPECT_EQ(savedas, "deriv_data");
 	ASSERT_EQ(commands.size(), 2u);
 	EXPECT_EQ(commands[0], "gnuplot -p deriv_plot.plt");
 	EXPECT_EQ(commands[1], "gnuplot -p errore.plt");
