@@ -1,3 +1,5 @@
+// The free-format reader and writer: an answer read a character at a
+// time, its number shortened as it comes; a line built item by item.
 #include "dialogue/freefmt.h"
 
 #include <charconv>
@@ -18,7 +20,7 @@ bool blank(int c)
 	return c == ' ' || c == '\t';
 }
 
-bool ends(int c)
+bool endstoken(int c)
 {
 	return blank(c) || c == ',' || c == '/' || c == '\n' || c == EOF;
 }
@@ -56,13 +58,12 @@ readstatus skipline(FILE* f, int c)
 /*
  * A number's text is read one character at a time and shortened as it
  * comes, so that one of any length needs bounded room and still gives
- * the value its whole text gives.  The value is sig x 10^exp, sig being
+ * the value its whole text gives.  The value is sig x 10^scale, sig being
  * the significant digits kept, and a little more when a dropped digit was
  * not zero (sticky).  Every float, and every midpoint between two floats,
  * is a decimal of fewer than 120 significant digits, so beyond maxsig digits
  * only whether the rest is zero can change a rounding: a final 1 stands
- * for all of them.  Leading zeros, and the place of the point, go into
- * exp.
+ * for all of them.  Leading zeros, and the place of the point, go into scale.
  */
 constexpr int maxsig = 160;
 
@@ -76,8 +77,8 @@ struct numtext {
 	char sig[maxsig];
 	int nsig;
 	bool sticky;
-	long long exp;  // from the mantissa's digits and point
-	char word[9];   // inf, infinity or nan, in lower case
+	long long scale;  // the power of ten of sig, from its digits and point
+	char word[9];     // inf, infinity or nan, in lower case
 	int wordlen;
 
 	// Where the text stands.
@@ -91,7 +92,7 @@ struct numtext {
 	bool expsign;  // the exponent may still take its sign
 	bool expneg;
 	bool expdigits;
-	long long e;
+	long long exponent;  // as written after the mantissa
 	bool inword;
 };
 
@@ -126,9 +127,9 @@ void take(numtext& n, char c)
 		if (n.expsign && (c == '+' || c == '-')) {
 			n.expneg = c == '-';
 		} else if (digit(c)) {
-			n.e = n.e * 10 + (c - '0');
-			if (n.e > maxexp)
-				n.e = maxexp;
+			n.exponent = n.exponent * 10 + (c - '0');
+			if (n.exponent > maxexp)
+				n.exponent = maxexp;
 			n.expdigits = true;
 		} else {
 			n.bad = true;
@@ -139,14 +140,14 @@ void take(numtext& n, char c)
 	if (digit(c)) {
 		n.digits = true;
 		if (n.nsig == 0 && c == '0') {
-			n.exp -= n.point;  // a leading zero: only its place counts
+			n.scale -= n.point;  // a leading zero: only its place counts
 		} else if (n.nsig < maxsig) {
 			n.sig[n.nsig++] = c;
-			n.exp -= n.point;
+			n.scale -= n.point;
 			n.positive = true;
 		} else {
 			n.sticky |= c != '0';
-			n.exp += !n.point;
+			n.scale += !n.point;
 		}
 		return;
 	}
@@ -205,7 +206,7 @@ readstatus finish(numtext& n)
 	}
 	if (!n.digits || (n.inexp && !n.expdigits))
 		return readstatus::bad;
-	n.exp += n.expneg ? -n.e : n.e;
+	n.scale += n.expneg ? -n.exponent : n.exponent;
 	return readstatus::ok;
 }
 
@@ -213,8 +214,8 @@ readstatus toint(const numtext& n, int32_t& v)
 {
 	if (n.inword || n.point || n.inexp)
 		return readstatus::bad;
-	// exp counts the digits dropped, far more than 32 bits hold.
-	if (n.nsig + n.exp > 10)
+	// scale counts the digits dropped, far more than 32 bits hold.
+	if (n.nsig + n.scale > 10)
 		return readstatus::range;
 	int64_t m = 0;
 	for (int i = 0; i < n.nsig; i++)
@@ -228,7 +229,7 @@ readstatus toint(const numtext& n, int32_t& v)
 }
 
 /*
- * The shortened text, sig with its sticky 1 and exp, goes to
+ * The shortened text, sig with its sticky 1 and scale, goes to
  * from_chars, which rounds it once, straight to the nearest float.  A
  * value far outside the floats is decided by its size alone: one above
  * them is out of range, one below them becomes the zero it rounds to.
@@ -252,7 +253,7 @@ readstatus toreal(const numtext& n, float& v)
 		return readstatus::ok;
 	}
 	// The value lies in [10^(mag-1), 10^mag).
-	long long mag = n.nsig + n.exp;
+	long long mag = n.nsig + n.scale;
 	if (mag > 100)
 		return readstatus::range;
 	if (mag < -100) {
@@ -268,7 +269,7 @@ readstatus toreal(const numtext& n, float& v)
 	if (n.sticky)
 		b[len++] = '1';
 	b[len++] = 'e';
-	len = static_cast<int>(std::to_chars(b + len, b + sizeof b, n.exp - n.sticky).ptr - b);
+	len = static_cast<int>(std::to_chars(b + len, b + sizeof b, n.scale - n.sticky).ptr - b);
 
 	float f;
 	auto [q, ec] = std::from_chars(b, b + len, f, std::chars_format::scientific);
@@ -336,7 +337,7 @@ readstatus token(reader& r, numtext& n)
 		return st == readstatus::ok ? readstatus::empty : st;
 	}
 
-	for (; !ends(c); c = next(r.in)) {
+	for (; !endstoken(c); c = next(r.in)) {
 		if (r.len < maxtok)
 			r.tok[r.len++] = static_cast<char>(c);
 		take(n, static_cast<char>(c));

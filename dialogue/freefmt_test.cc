@@ -1,3 +1,5 @@
+// The free-format reader and writer: answers of every form, numbers to
+// the nearest float, lines as they are written.
 #include "dialogue/freefmt.h"
 
 #include <bit>
@@ -500,7 +502,8 @@ TEST(Writer, RealsReadBack)
 	}
 }
 
-std::string text(line& l)
+// What emit writes of the line l.
+std::string emitted(line& l)
 {
 	char buf[512];
 	FILE* f = fmemopen(buf, sizeof buf, "w");
@@ -520,7 +523,7 @@ TEST(Writer, Lines)
 	inum(l, 3);
 	text(l, " o x= ");
 	rnum(l, 0.75f);
-	EXPECT_EQ(text(l), " Errore Massimo: 0.09236014 quando k= 3 o x= 0.75\n");
+	EXPECT_EQ(emitted(l), " Errore Massimo: 0.09236014 quando k= 3 o x= 0.75\n");
 
 	// Numbers stand apart from each other and from texts without blanks.
 	begin(l);
@@ -530,17 +533,17 @@ TEST(Writer, Lines)
 	text(l, "a");
 	rnum(l, 0.5f);
 	text(l, "b");
-	EXPECT_EQ(text(l), " 1 -2 NaN a 0.5 b\n");
+	EXPECT_EQ(emitted(l), " 1 -2 NaN a 0.5 b\n");
 
 	// Right-aligned in a field.
 	begin(l);
 	inum(l, 7, 4);
 	rnum(l, -inf, 12);
-	EXPECT_EQ(text(l), "    7         -Inf\n");
+	EXPECT_EQ(emitted(l), "    7         -Inf\n");
 
 	begin(l);
 	text(l, "  two trailing blanks  ");
-	EXPECT_EQ(text(l), "   two trailing blanks  \n");
+	EXPECT_EQ(emitted(l), "   two trailing blanks  \n");
 }
 
 TEST(Writer, FailedWriteIsReported)

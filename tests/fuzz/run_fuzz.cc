@@ -63,11 +63,6 @@ long rows(std::string_view t)
 	return n;
 }
 
-bool ends(std::string_view s, std::string_view tail)
-{
-	return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 // Takes from the front of d the notes on a bound typed with a decimal
 // comma, one line each; returns how many there were.
 int notes(std::string_view& d)
@@ -81,7 +76,7 @@ int notes(std::string_view& d)
 			return n;
 		std::string_view l = d.substr(0, end + 1);
 		if (l.substr(0, 8) != "deriv: \"" || l.find(note) == std::string_view::npos ||
-		    !ends(l, why))
+		    !l.ends_with(why))
 			return n;
 		d.remove_prefix(end + 1);
 		n++;
@@ -116,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		long n = rows(tabletext);
 		require(n >= 2 && n <= 1001);
 		require(console.find(" Errore Massimo: ") != std::string_view::npos);
-		require(ends(console, " Press Return per visualizzare il grafico dell'errore\n"));
+		require(console.ends_with(
+			" Press Return per visualizzare il grafico dell'errore\n"));
 	} else {
 		require(status == 1);
 		require(diag.substr(0, 7) == "deriv: " && diag.find('\n') == diag.size() - 1);
