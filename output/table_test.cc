@@ -1,3 +1,5 @@
+// The table file: its text, and how it is saved, against the file system
+// itself.
 #include "output/table.h"
 
 #include <algorithm>
@@ -105,7 +107,8 @@ TEST(Table, Text)
 	// clang-format on
 }
 
-bool ends(const std::string& l, size_t c)
+// Whether a field of the line l ends at column c.
+bool fieldends(const std::string& l, size_t c)
 {
 	return l[c] != ' ' && (c + 1 == l.size() || l[c + 1] == ' ');
 }
@@ -128,7 +131,7 @@ TEST(Table, ColumnsAligned)
 		EXPECT_EQ(fields(l).size(), 6u) << l;
 		ASSERT_EQ(l.size(), v[0].size()) << l;
 		for (size_t c = 0; c < l.size(); c++)
-			EXPECT_EQ(ends(l, c), ends(v[0], c))
+			EXPECT_EQ(fieldends(l, c), fieldends(v[0], c))
 				<< "a field ends at " << c << " in only one of\n"
 				<< l << "\n"
 				<< v[0];
@@ -389,29 +392,28 @@ TEST(Table, Failures)
 	const table& t = s.t;
 	struct failcase {
 		const char* what;
+		void (*make)(const std::string& file);  // puts it where the table goes
 		tablestatus st;
 		int errnum;
 	} cases[] = {
-		{"directory", tablestatus::open, EISDIR},
-		{"missing folder", tablestatus::open, ENOENT},
-		{"link loop", tablestatus::open, ELOOP},
-		{"full device", tablestatus::write, ENOSPC},
-		{"fifo without reader", tablestatus::open, ENXIO},
+		{"directory", [](const std::string& f) { fs::create_directory(f); },
+		 tablestatus::open, EISDIR},
+		{"missing folder",
+		 [](const std::string& f) { fs::create_symlink("/nonexistent/folder/file", f); },
+		 tablestatus::open, ENOENT},
+		{"link loop", [](const std::string& f) { fs::create_symlink("deriv_data", f); },
+		 tablestatus::open, ELOOP},
+		{"full device", [](const std::string& f) { fs::create_symlink("/dev/full", f); },
+		 tablestatus::write, ENOSPC},
+		{"fifo without reader",
+		 [](const std::string& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); },
+		 tablestatus::open, ENXIO},
 	};
 	for (const failcase& c : cases) {
 		folder d;
 		const std::string file = d / "deriv_data";
-		std::string what = c.what;
-		if (what == "directory")
-			fs::create_directory(file);
-		else if (what == "missing folder")
-			fs::create_symlink("/nonexistent/folder/file", file);
-		else if (what == "link loop")
-			fs::create_symlink("deriv_data", file);
-		else if (what == "full device")
-			fs::create_symlink("/dev/full", file);
-		else
-			ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+		c.make(file);
+		ASSERT_FALSE(testing::Test::HasFatalFailure()) << c.what;
 		int errnum = 0;
 		EXPECT_EQ(savetable(file.c_str(), t, 4, errnum), c.st) << c.what;
 		EXPECT_EQ(errnum, c.errnum) << c.what << ": " << std::strerror(errnum);
