@@ -1,3 +1,4 @@
+// The entry point: the console's buffers, the graphs' scripts, one run.
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
