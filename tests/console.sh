@@ -121,11 +121,15 @@ for in in directory closed; do
 done
 
 # A pipe whose reader has gone: the program ends by SIGPIPE, as the other
-# commands of a pipeline do.
+# commands of a pipeline do.  The pipe is a FIFO opened both ways first,
+# so that its write end opens at once; that first end closed, the write
+# end has no reader left before the program starts.
 dir="$scratch/pipe"
 mkdir -p "$dir"
-(cd "$dir" && printf '4\n0\n1\n\n\n' | { sleep 0.3; PATH="$standin" $launch "$deriv" 2>stderr; } | true
-	echo "${PIPESTATUS[1]}" >status)
+mkfifo "$dir/pipe"
+(cd "$dir" && exec 3<>pipe 4>pipe 3>&- &&
+	printf '4\n0\n1\n\n\n' | PATH="$standin" $launch "$deriv" >&4 4>&- 2>stderr
+	echo "$?" >status)
 if [ "$(cat "$dir/status")" = 141 ]; then ok; else bad pipe "status $(cat "$dir/status")"; fi
 
 finish
