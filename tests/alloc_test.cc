@@ -1,8 +1,7 @@
-// Nothing is allocated in a run: the allocation functions are replaced by
-// counting ones, and a whole run at 1000 intervals, the analysis and the
+// Nothing is allocated in a run: with the counting allocation functions
+// linked in, a whole run at 1000 intervals, the analysis and the
 // table writing among it, must not call them once.
 #include <cstdio>
-#include <cstdlib>
 #include <new>
 
 #include <unistd.h>
@@ -12,73 +11,7 @@
 #include "analysis/analysis.h"
 #include "dialogue/run.h"
 #include "output/table.h"
-
-extern "C" {
-void* __libc_malloc(size_t n);
-void* __libc_calloc(size_t n, size_t size);
-void* __libc_realloc(void* p, size_t n);
-void __libc_free(void* p);
-}
-
-namespace {
-long allocations;
-}  // namespace
-
-extern "C" void* malloc(size_t n)
-{
-	allocations++;
-	return __libc_malloc(n);
-}
-
-extern "C" void* calloc(size_t n, size_t size)
-{
-	allocations++;
-	return __libc_calloc(n, size);
-}
-
-extern "C" void* realloc(void* p, size_t n)
-{
-	allocations++;
-	return __libc_realloc(p, n);
-}
-
-extern "C" void free(void* p)
-{
-	__libc_free(p);
-}
-
-void* operator new(size_t n)
-{
-	allocations++;
-	if (void* p = __libc_malloc(n == 0 ? 1 : n))
-		return p;
-	throw std::bad_alloc();
-}
-
-void* operator new[](size_t n)
-{
-	return operator new(n);
-}
-
-void operator delete(void* p) noexcept
-{
-	__libc_free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-	__libc_free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-	__libc_free(p);
-}
-
-void operator delete[](void* p, size_t) noexcept
-{
-	__libc_free(p);
-}
+#include "tests/alloccount.h"
 
 namespace {
 
@@ -104,23 +37,29 @@ FILE* stream(char* buf)
 	return f;
 }
 
+// Called through volatile pointers: a new-expression whose result goes
+// unused may be left out altogether (clang does at -O2), and a call the
+// compiler can see may be too.
+void* (*volatile allocate)(size_t) = operator new;
+void (*volatile release)(void*) noexcept = operator delete;
+
 TEST(Allocation, CounterCounts)
 {
-	long before = allocations;
+	long before = allocations();
 	FILE* f = std::tmpfile();
 	std::fclose(f);
-	delete new int(1);
-	EXPECT_GE(allocations - before, 2);
+	release(allocate(sizeof(int)));
+	EXPECT_GE(allocations() - before, 2);
 }
 
 TEST(Allocation, NoneInAnalysisAndTable)
 {
 	static table t;
 	FILE* f = std::tmpfile();
-	long before = allocations;
+	long before = allocations();
 	result r = analyse(maxcamp, -3, 3, t);
 	bool ok = writetable(fileno(f), t, maxcamp);
-	long during = allocations - before;
+	long during = allocations() - before;
 	std::fclose(f);
 	EXPECT_TRUE(ok);
 	EXPECT_GE(r.k, 0);
@@ -136,9 +75,9 @@ TEST(Allocation, NoneInAWholeRun)
 	FILE* err = stream(errbuf);
 	FILE* table = std::tmpfile();
 	tablefile = fileno(table);
-	long before = allocations;
+	long before = allocations();
 	int status = run(runio{in, out, err, saved, nothing});
-	long during = allocations - before;
+	long during = allocations() - before;
 	EXPECT_EQ(status, 0);
 	EXPECT_EQ(during, 0);
 	EXPECT_GT(std::ftell(out), 0);

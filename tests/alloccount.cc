@@ -1,11 +1,13 @@
-// Preloaded into a program, counts its calls of the allocation functions
-// from the start of its main to its end, and adds a line "NAME COUNT" to
-// the file named by ALLOCCOUNT:
+// Allocation functions that count their calls from the start of the
+// program's main.  Linked into a test, they replace the C library's and
+// the test reads the count; preloaded into a program,
 //
 //   LD_PRELOAD=liballoccount.so ALLOCCOUNT=counts deriv
 //
+// they add a line "NAME COUNT" to the file named by ALLOCCOUNT at its end.
 // The C++ runtime allocates before main, at its own start; that is not
-// the program's doing and is not counted.
+// the program's doing and is not counted.  operator new takes its memory
+// from malloc, and is counted there.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,8 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "tests/alloccount.h"
 
 extern "C" {
 void* __libc_malloc(size_t n);
@@ -52,6 +56,11 @@ __attribute__((destructor)) void report()
 }
 
 }  // namespace
+
+long allocations()
+{
+	return count;
+}
 
 using startmain = int (*)(int (*)(int, char**, char**), int, char**, void (*)(), void (*)(),
 			  void (*)(), void*);

@@ -1,0 +1,6 @@
+// The counting allocation functions of alloccount.cc, linked into a test
+// or preloaded into a program.
+#pragma once
+
+// Calls of the allocation functions since the program's main began.
+long allocations();
