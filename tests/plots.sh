@@ -84,8 +84,8 @@ done
 # C and POSIX, C.UTF-8, and an Italian UTF-8 locale where one is here.
 locales="C POSIX C.UTF-8 $(locale -a 2>/dev/null | grep -iE '^it_IT\.utf-?8$' | head -n 1)"
 
-# name  answers  graphs with nothing to draw (0, 1 or 2)  in every
-# locale (1) or in C alone (0)
+# name  answers  graphs with nothing to draw (0, 1 or 2)  in each of
+# those locales (1) or in C alone (0)
 cat >"$scratch/cases" <<'CASES'
 ordinary 50\n0\n6.2832\n\n\n 0 1
 ten 10\n0\n1\n\n\n 0 0
