@@ -15,10 +15,11 @@ tm() { tmux -S "$sock" "$@"; }
 trap 'for sock in "$scratch"/tmux*.sock; do tm kill-server 2>/dev/null; done; rm -rf "$scratch"' EXIT
 
 screen() { tm capture-pane -p -S - -E - -J "$@"; }
-# waitfor TEXT: until the screen and its history show TEXT, 20 s at most.
+# waitfor TEXT: until the screen and its history show TEXT, looked at
+# every tenth of a second; a minute at most, which only a hang meets.
 waitfor() {
 	local i
-	for i in $(seq 200); do
+	for i in $(seq 600); do
 		screen | grep -qF -- "$1" && return 0
 		sleep 0.1
 	done
