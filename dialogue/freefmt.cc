@@ -15,6 +15,12 @@ bool digit(char c)
 	return c >= '0' && c <= '9';
 }
 
+// An ASCII letter in lower case, whatever the locale.
+char lower(char c)
+{
+	return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool blank(int c)
 {
 	return c == ' ' || c == '\t';
@@ -120,7 +126,7 @@ void take(numtext& n, char c)
 			n.bad = true;
 			return;
 		}
-		n.word[n.wordlen++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+		n.word[n.wordlen++] = lower(c);
 		return;
 	}
 	if (n.inexp) {
@@ -186,7 +192,7 @@ void take(numtext& n, char c)
 	// A word, if nothing but a sign came before it; else no number.
 	if (!n.digits && !n.point) {
 		n.inword = true;
-		n.word[n.wordlen++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+		n.word[n.wordlen++] = lower(c);
 	} else {
 		n.bad = true;
 	}
