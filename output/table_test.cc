@@ -367,20 +367,21 @@ TEST(Table, SymbolicLinks)
 		fs::create_symlink(to, d / "here/deriv_data");
 		if (to == "chain")
 			fs::create_symlink("../there/end", d / "here/chain");
+		const std::string there = d / (std::string("there/") + c.file);
 		ino_t before = 0;
 		if (c.existing) {
-			put(d / (std::string("there/") + c.file), old);
-			before = inode(d / (std::string("there/") + c.file));
+			put(there, old);
+			before = inode(there);
 		}
 
 		int errnum = 0;
 		EXPECT_EQ(savetable((d / "here/deriv_data").c_str(), t, 4, errnum), tablestatus::ok)
 			<< c.to << ": " << std::strerror(errnum);
 		EXPECT_TRUE(islink(d / "here/deriv_data")) << c.to;
-		EXPECT_EQ(slurp(d / (std::string("there/") + c.file)), whole) << c.to;
+		EXPECT_EQ(slurp(there), whole) << c.to;
 		EXPECT_EQ(names(d.p / "there"), std::vector<std::string>{c.file}) << c.to;
 		if (c.existing) {
-			EXPECT_EQ(inode(d / (std::string("there/") + c.file)), before) << c.to;
+			EXPECT_EQ(inode(there), before) << c.to;
 		}
 	}
 }
