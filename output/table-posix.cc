@@ -262,31 +262,31 @@ bool takeattributes(int fd, int old, const struct stat& was)
 }
 
 // What became of replacing the table whole.
-enum class whole {
-	done,     // saved, or failed with the old table kept: result tells
-	inplace,  // it cannot be done as writing in place would: do that
+enum class replacing {
+	done,      // saved, or failed with the old table kept: result tells
+	declined,  // it cannot be done as writing in place would: write in place
 };
 
 // Replaces name whole by a new file beside it, where that is what writing
 // in place would come to; result and errnum say how it went.
-whole replacewhole(const char* name, const table& t, int32_t ncamp, tablestatus& result,
-		   int& errnum)
+replacing replacewhole(const char* name, const table& t, int32_t ncamp, tablestatus& result,
+		       int& errnum)
 {
 	struct stat was {};
 	int old = -1;
 	if (fstatat(AT_FDCWD, name, &was, AT_SYMLINK_NOFOLLOW) != 0) {
 		if (errno != ENOENT)
-			return whole::inplace;
+			return replacing::declined;
 	} else {
 		if (!S_ISREG(was.st_mode))
-			return whole::inplace;
+			return replacing::declined;
 		old = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
 		if (old < 0)
-			return whole::inplace;
+			return replacing::declined;
 		if (fstat(old, &was) != 0 || !S_ISREG(was.st_mode) || was.st_nlink != 1 ||
 		    (was.st_mode & (S_ISUID | S_ISGID | S_ISVTX)) != 0) {
 			(void)close(old);
-			return whole::inplace;
+			return replacing::declined;
 		}
 	}
 
@@ -296,18 +296,18 @@ whole replacewhole(const char* name, const table& t, int32_t ncamp, tablestatus&
 	int fd = makenew(name);
 	bool ok = fd >= 0;
 	errnum = errno;
-	whole way = whole::done;
+	replacing way = replacing::done;
 	if (!ok) {
 		// A folder that takes no new file.
 		if (refused(errnum))
-			way = whole::inplace;
+			way = replacing::declined;
 		result = tablestatus::open;
 	} else if (old >= 0 && !takeattributes(fd, old, was)) {
 		errnum = errno;
 		ok = false;
 		(void)close(fd);
 		if (refused(errnum))
-			way = whole::inplace;
+			way = replacing::declined;
 		result = tablestatus::write;
 	} else if (!writeclose(fd, t, ncamp, errnum)) {
 		ok = false;
@@ -323,7 +323,7 @@ whole replacewhole(const char* name, const table& t, int32_t ncamp, tablestatus&
 		// A file mounted over the name, or a name that is no link
 		// of this file system's: the old file takes the table.
 		if (errnum == EBUSY || errnum == EXDEV)
-			way = whole::inplace;
+			way = replacing::declined;
 		result = tablestatus::write;
 	} else {
 		result = tablestatus::ok;
@@ -343,7 +343,7 @@ tablestatus savetable(const char* name, const table& t, int32_t ncamp, int& errn
 	writesignals before;
 	ignorewritesignals(before);
 	tablestatus result = tablestatus::ok;
-	if (replacewhole(name, t, ncamp, result, errnum) == whole::inplace)
+	if (replacewhole(name, t, ncamp, result, errnum) == replacing::declined)
 		result = writeinplace(name, t, ncamp, errnum);
 	restorewritesignals(before);
 	return result;
