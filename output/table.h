@@ -17,10 +17,13 @@ enum class tablestatus {
 	write,  // a write, the close or the replacing failed
 };
 
-// Saves the table as the file name, or as the file that its chain of
-// symbolic links ends at.  A regular file, or none, is replaced whole or
-// not at all: the table goes to a new file beside it, which then takes
-// its name and its permission bits.  Anything else (a device, a FIFO,
-// or a file in a folder that takes no new file) is written in place.
-// On failure errnum tells the system's reason.
+// Saves the table as the file name, where the caller's own shell would
+// write `> name`: the kernel resolves the name and decides, and refuses
+// with the shell's reason.  Where nothing but the content and the times
+// could tell the difference, the table is replaced whole or not at all:
+// a new file beside the old one (or beside none) takes the old one's
+// owner, group, permission bits and access ACL, then its name.  Anything
+// else (a link, a hard-linked or setuid table, a device or a FIFO, a
+// folder that takes no new file) is written in place.  On failure errnum
+// tells the system's reason.
 tablestatus savetable(const char* name, const table& t, int32_t ncamp, int& errnum);
