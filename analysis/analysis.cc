@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include <boost/multiprecision/cpp_bin_float.hpp>
+#include "analysis/multiprecision.h"
 
 /*
  * Every value is stored in single precision, but each formula is

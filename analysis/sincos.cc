@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include <boost/multiprecision/cpp_bin_float.hpp>
+#include "analysis/multiprecision.h"
 
 /*
  * Sine and cosine of a float x, in binary64 arithmetic, no library call.
