@@ -57,10 +57,10 @@
  * runs with the x87 precision control at 53 bits, so that each operation
  * rounds to 53 bits, once.  The exponent range stays the x87 one, which
  * changes nothing: every value is a normal double but the terms of z^4
- * for |x| < 2^-127 (a float's smallest), which underflow in binary64 and
- * not in the x87 format, and are then added to terms 2^800 times larger,
- * which they change in neither.  sincos_proof, run on i386 too, checks
- * the same binary64 values as on x86-64 for every float.
+ * for |x| < 2^-127, the smallest floats, which underflow in binary64 and
+ * not in the x87 format, and are then added to terms more than 2^900
+ * times larger, which they change in neither.  sincos_proof, run on i386
+ * too, checks the same binary64 values as on x86-64 for every float.
  */
 static_assert(std::numeric_limits<double>::is_iec559);
 static_assert(std::numeric_limits<float>::is_iec559);
