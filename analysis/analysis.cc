@@ -17,7 +17,7 @@
  * neighbouring samples loses nothing.  Where long double is the x87
  * extended format that is the machine's own arithmetic; elsewhere (a
  * 113-bit long double on arm64, riscv64 and s390x, a 53-bit one on armhf)
- * it is an exact software type of the same format, which gives the same
+ * it is a software type of the same format, which gives the same
  * bits.  Each formula is written once, for either type.
  *
  * Sine and cosine of a stored abscissa are the floats nearest to them, on
@@ -108,6 +108,8 @@ template <typename W> result analysewith(int32_t ncamp, float xinf, float xsup, 
 }
 
 }  // namespace
+
+const bool nativearithmetic = NATIVE;
 
 result analyse(int32_t ncamp, float xinf, float xsup, table& t)
 {

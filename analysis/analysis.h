@@ -23,7 +23,11 @@ struct result {
 // Fills rows 0..ncamp (1 <= ncamp <= maxcamp) and finds the largest error.
 result analyse(int32_t ncamp, float xinf, float xsup, table& t);
 
-// The same analysis in the exact software arithmetic, whatever the
-// machine: the one that analyse uses where long double is not the x87
-// format, or where the build asks for it (DERIV_SOFTWARE).
+// Whether analyse runs in the machine's own x87 arithmetic; false where
+// it runs in software.
+extern const bool nativearithmetic;
+
+// The same analysis in the software arithmetic, whatever the machine:
+// the one that analyse uses where long double is not the x87 format, or
+// where the build asks for it (DERIV_SOFTWARE).
 result analysesoftware(int32_t ncamp, float xinf, float xsup, table& t);

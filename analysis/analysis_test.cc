@@ -223,8 +223,6 @@ TEST(Analysis, InfiniteBoundFlowsThrough)
  * compared as a NaN: its sign is the machine's choice and is never
  * written.
  */
-const bool x87 = std::numeric_limits<long double>::digits == 64;
-
 bool same(float a, float b)
 {
 	return std::isnan(a) ? std::isnan(b) : bits(a) == bits(b);
@@ -321,8 +319,9 @@ span draw(std::mt19937& g, int k)
 
 TEST(Analysis, SoftwareArithmeticMatchesTheMachines)
 {
-	if (!x87)
-		GTEST_SKIP() << "no x87 arithmetic to compare with";
+	if (!nativearithmetic)
+		GTEST_SKIP() << "analyse runs in the software arithmetic here (no x87 format, or a "
+				"software build): the machine's is not there to compare it with";
 	std::mt19937 g(20261222);
 	static table a, b;
 	int sensitive = 0;  // rows whose abscissa a double evaluation gets wrong

@@ -19,7 +19,7 @@ namespace {
 table t;
 std::string scratch;
 
-// The analysis natively, and in the exact software arithmetic as machines
+// The analysis natively, and in the software arithmetic as machines
 // without the x87 format run it.
 void analysis(benchmark::State& state, result (*how)(int32_t, float, float, table&))
 {
