@@ -1,3 +1,5 @@
+// The forward-difference analysis: the grid, sine and cosine, the
+// differences and the largest error, natively or in software.
 #include "analysis/analysis.h"
 
 #include "analysis/sincos.h"

@@ -1,3 +1,5 @@
+// The analysis against known tables, bounds from theory, the 333-bit
+// sine and cosine, and the software arithmetic against the machine's.
 #include "analysis/analysis.h"
 
 #include "analysis/sincos.h"

@@ -1,3 +1,5 @@
+// Sine and cosine of a float rounded to the nearest float, in binary64
+// arithmetic of the program's own, and at 333 bits where that is too close.
 #include "analysis/sincos.h"
 
 #include <bit>

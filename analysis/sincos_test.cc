@@ -1,3 +1,5 @@
+// Sine and cosine against known values and the 333-bit path, their
+// symmetries, and their binary64 values: within bounds, the same anywhere.
 #include "analysis/sincos.h"
 
 #include <bit>
