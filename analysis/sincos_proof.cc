@@ -58,15 +58,17 @@ void differ(const char* name, float x, float ours, float want)
 		    bits(x), static_cast<double>(ours), static_cast<double>(want));
 }
 
+enum class function { sine, cosine };
+
 // The float nearest to sin x or cos x, by MPFR, subnormal results
 // included (emin and emax are the thread's, set for single precision).
-float correct(float x, bool cosine)
+float correct(float x, function which)
 {
 	mpfr_t a, r;
 	mpfr_init2(a, 24);
 	mpfr_init2(r, 24);
 	mpfr_set_flt(a, x, MPFR_RNDN);
-	int t = cosine ? mpfr_cos(r, a, MPFR_RNDN) : mpfr_sin(r, a, MPFR_RNDN);
+	int t = which == function::cosine ? mpfr_cos(r, a, MPFR_RNDN) : mpfr_sin(r, a, MPFR_RNDN);
 	mpfr_subnormalize(r, t, MPFR_RNDN);
 	float v = mpfr_get_flt(r, MPFR_RNDN);
 	mpfr_clears(a, r, static_cast<mpfr_ptr>(nullptr));
@@ -74,7 +76,7 @@ float correct(float x, bool cosine)
 }
 
 // glibc's w rounded once to float, unless a midpoint is that close.
-float reference(double w, float x, bool cosine)
+float reference(double w, float x, function which)
 {
 	float f = static_cast<float>(w);
 	double unit = std::nextafter(std::fabs(w), 2.0) - std::fabs(w);
@@ -83,7 +85,7 @@ float reference(double w, float x, bool cosine)
 		double mid = (static_cast<double>(f) + std::nextafter(f, to)) / 2;  // exact
 		if (std::fabs(w - mid) <= 8 * unit) {
 			settled++;
-			return correct(x, cosine);
+			return correct(x, which);
 		}
 	}
 	return f;
@@ -124,7 +126,8 @@ void check(uint32_t b, uint64_t& sum)
 		return;
 	}
 	double dx = x;
-	float rs = reference(libsin(dx), x, false), rc = reference(libcos(dx), x, true);
+	float rs = reference(libsin(dx), x, function::sine);
+	float rc = reference(libcos(dx), x, function::cosine);
 	if (bits(s) != bits(rs))
 		differ("sin", x, s, rs);
 	if (bits(c) != bits(rc))
