@@ -205,8 +205,9 @@ tablestatus replace(const char* path, const struct stat* old, const table& t, in
 
 }  // namespace
 
-bool writetable(int fd, const table& t, int32_t ncamp)
+bool writetable(int fd, const table& t, int32_t ncamp, const char* lineend)
 {
+	const size_t endlen = std::strlen(lineend);
 	size_t used = 0;
 	for (int32_t i = 0; i <= ncamp; i++) {
 		line l;
@@ -217,7 +218,9 @@ bool writetable(int fd, const table& t, int32_t ncamp)
 		rnum(l, t.dfx[i], rwidth);
 		rnum(l, t.dnum[i], rwidth);
 		rnum(l, t.err[i], rwidth);
-		endline(l);
+		// A row is far shorter than a line's room.
+		std::memcpy(l.s + l.n, lineend, endlen);
+		l.n += static_cast<int>(endlen);
 		size_t n = static_cast<size_t>(l.n);
 		if (used + n > sizeof buf) {
 			if (!writeall(fd, buf, used))

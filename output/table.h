@@ -8,8 +8,9 @@
 constexpr const char* tablename = "deriv_data";
 
 // Writes rows 0..ncamp to the open file fd, one line of six columns each,
-// through a buffer of its own.  False with errno set when a write fails.
-bool writetable(int fd, const table& t, int32_t ncamp);
+// ended by lineend ("\r\n" on Windows), through a buffer of its own.
+// False with errno set when a write fails.
+bool writetable(int fd, const table& t, int32_t ncamp, const char* lineend = "\n");
 
 enum class tablestatus {
 	ok,

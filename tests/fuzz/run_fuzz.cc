@@ -1,5 +1,5 @@
 // Arbitrary bytes as the whole input of a run whose console, diagnostics
-// go to memory and its table to a scratch file.  A run that succeeds has written ncamp + 1 rows
+// and table go to scratch files.  A run that succeeds has written ncamp + 1 rows
 // numbered 0..ncamp, its summary and both prompts, and started both
 // commands; one that fails has written one diagnostic and nothing else.
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "dialogue/run.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -27,12 +28,9 @@ int commands;
 tablestatus savecopy(const char*, const table& t, int32_t ncamp, int&)
 {
 	opened++;
-	FILE* f = std::tmpfile();
+	FILE* f = scratchfile();
 	require(f != nullptr && writetable(fileno(f), t, ncamp));
-	std::rewind(f);
-	tabletext.clear();
-	for (int c; (c = std::getc(f)) != EOF;)
-		tabletext.push_back(static_cast<char>(c));
+	tabletext = contents(f);
 	std::fclose(f);
 	return tablestatus::ok;
 }
@@ -70,23 +68,20 @@ bool ends(std::string_view s, std::string_view tail)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	FILE* in = size == 0 ? std::fopen("/dev/null", "r")
-			     : fmemopen(const_cast<uint8_t*>(data), size, "r");
-	char* obuf = nullptr;
-	char* ebuf = nullptr;
-	size_t olen = 0, elen = 0;
-	FILE* out = open_memstream(&obuf, &olen);
-	FILE* err = open_memstream(&ebuf, &elen);
+	FILE* in = scratchwith(std::string(reinterpret_cast<const char*>(data), size));
+	FILE* out = scratchfile();
+	FILE* err = scratchfile();
 	require(in != nullptr && out != nullptr && err != nullptr);
 	tabletext.clear();
 	opened = 0;
 	commands = 0;
 
 	int status = run(runio{in, out, err, savecopy, command});
+	const std::string consoletext = contents(out), diagtext = contents(err);
 	std::fclose(in);
 	std::fclose(out);
 	std::fclose(err);
-	std::string_view console(obuf, olen), diag(ebuf, elen);
+	std::string_view console(consoletext), diag(diagtext);
 
 	if (status == 0) {
 		require(diag.empty() && opened == 1 && commands == 2);
@@ -101,7 +96,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		if (opened == 0)
 			require(console.find(" Errore Massimo: ") == std::string_view::npos);
 	}
-	std::free(obuf);
-	std::free(ebuf);
 	return 0;
 }
