@@ -1,4 +1,4 @@
-// Saving the table on Windows: replaced whole where that changes nothing
+// Saving the table file on Windows: replaced whole where that changes nothing
 // but the content, written in place otherwise.
 #include <cerrno>
 #include <cstdint>
@@ -161,8 +161,7 @@ bool makenew(const wchar_t* name, wchar_t* temp, HANDLE& h, DWORD& error)
 	return false;
 }
 
-// Writes the table to h, its lines ended by CR LF as Windows ends them,
-// and closes h, both checked; errnum says why not.
+// Writes the table to h and closes h, both checked; errnum says why not.
 bool writeclose(HANDLE h, const table& t, int32_t ncamp, int& errnum)
 {
 	int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), 0);
@@ -171,7 +170,7 @@ bool writeclose(HANDLE h, const table& t, int32_t ncamp, int& errnum)
 		(void)CloseHandle(h);
 		return false;
 	}
-	bool ok = writetable(fd, t, ncamp, "\r\n");
+	bool ok = writetable(fd, t, ncamp);
 	errnum = errno;
 	if (_close(fd) != 0 && ok) {
 		ok = false;
@@ -312,17 +311,7 @@ tablestatus savetable(const char* name, const table& t, int32_t ncamp, int& errn
 	return inplace(wname, t, ncamp, errnum);
 }
 
-// Until the table's text is written by a file that every system shares:
-// the same rows as output/table.cc writes.
-#include <cstring>
-
-#include "dialogue/freefmt.h"
-
-namespace {
-
-constexpr int iwidth = 4;
-constexpr int rwidth = 15;
-char buf[1 << 16];
+const char* const tablelineend = "\r\n";
 
 // Through the system's own WriteFile: Wine's C library turns a write that
 // a full disk cuts short into EINVAL.
@@ -344,34 +333,4 @@ bool writeall(int fd, const char* p, size_t n)
 		n -= w;
 	}
 	return true;
-}
-
-}  // namespace
-
-bool writetable(int fd, const table& t, int32_t ncamp, const char* lineend)
-{
-	const size_t endlen = std::strlen(lineend);
-	size_t used = 0;
-	for (int32_t i = 0; i <= ncamp; i++) {
-		line l;
-		begin(l);
-		inum(l, i, iwidth);
-		rnum(l, t.x[i], rwidth);
-		rnum(l, t.fx[i], rwidth);
-		rnum(l, t.dfx[i], rwidth);
-		rnum(l, t.dnum[i], rwidth);
-		rnum(l, t.err[i], rwidth);
-		// A row is far shorter than a line's room.
-		std::memcpy(l.s + l.n, lineend, endlen);
-		l.n += static_cast<int>(endlen);
-		size_t n = static_cast<size_t>(l.n);
-		if (used + n > sizeof buf) {
-			if (!writeall(fd, buf, used))
-				return false;
-			used = 0;
-		}
-		std::memcpy(buf + used, l.s, n);
-		used += n;
-	}
-	return writeall(fd, buf, used);
 }

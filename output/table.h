@@ -1,6 +1,7 @@
 // The table file deriv_data: one line per row of the sample table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "analysis/analysis.h"
@@ -8,9 +9,15 @@
 constexpr const char* tablename = "deriv_data";
 
 // Writes rows 0..ncamp to the open file fd, one line of six columns each,
-// ended by lineend ("\r\n" on Windows), through a buffer of its own.
+// ended as the system ends a line of text, through a buffer of its own.
 // False with errno set when a write fails.
-bool writetable(int fd, const table& t, int32_t ncamp, const char* lineend = "\n");
+bool writetable(int fd, const table& t, int32_t ncamp);
+
+// The system's part of the writing (table-posix.cc, table-win32.cc): how
+// a line of text ends ("\n", or "\r\n" on Windows), and a write of all n
+// bytes of p to fd, false with errno set.
+extern const char* const tablelineend;
+bool writeall(int fd, const char* p, size_t n);
 
 enum class tablestatus {
 	ok,
@@ -18,10 +25,13 @@ enum class tablestatus {
 	write,  // a write, the close or the replacing failed
 };
 
-// Saves the table as the file name, or as the file that its chain of
-// symbolic links ends at.  A regular file, or none, is replaced whole or
-// not at all: the table goes to a new file beside it, which then takes
-// its name and its permission bits.  Anything else (a device, a FIFO,
-// or a file in a folder that takes no new file) is written in place.
-// On failure errnum tells the system's reason.
+// Saves the table as the file name, where the caller's own shell would
+// write `> name`: the kernel resolves the name and decides, and refuses
+// with the shell's reason.  Where nothing but the content and the times
+// could tell the difference, the table is replaced whole or not at all:
+// a new file beside the old one (or beside none) takes the old one's
+// owner, group, permission bits and access ACL, then its name.  Anything
+// else (a link, a hard-linked or setuid table, a device or a FIFO, a
+// folder that takes no new file) is written in place.  On failure errnum
+// tells the system's reason.
 tablestatus savetable(const char* name, const table& t, int32_t ncamp, int& errnum);

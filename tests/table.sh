@@ -45,7 +45,9 @@ if [ -z "$got" ]; then ok; else bad infinite "$got"; fi
 
 # The tools a student loads such a table into read Inf and NaN as the
 # numbers they are: 4 rows, 3 of them infinite in the second column.
-# Each that is here is tried.
+# Each that is here is tried, its answer read from its standard output
+# alone: a tool may say more on standard error (Octave, in a new home,
+# on its way out).
 readers=()
 for py in python3 /usr/bin/python3; do
 	if "$py" -c 'import numpy' 2>/dev/null; then
@@ -56,12 +58,12 @@ done
 command -v Rscript >/dev/null &&
 	readers+=("R|Rscript -e 'd <- read.table(\"deriv_data\"); writeLines(paste(nrow(d), sum(is.infinite(d\$V2))))'")
 command -v octave >/dev/null &&
-	readers+=("Octave|octave --no-gui --quiet --eval 'd = load(\"-ascii\", \"deriv_data\"); printf(\"%d %d\\n\", rows(d), sum(isinf(d(:, 2))))'")
+	readers+=("Octave|octave --no-gui --quiet --no-history --eval 'd = load(\"-ascii\", \"deriv_data\"); printf(\"%d %d\\n\", rows(d), sum(isinf(d(:, 2))))'")
 command -v gnuplot >/dev/null &&
-	readers+=("gnuplot|gnuplot -e \"stats 'deriv_data' using (\\\$2 > 1e38 ? 1 : 0) nooutput; print STATS_records + STATS_invalid, int(STATS_sum)\" 2>&1")
+	readers+=("gnuplot|gnuplot -e \"set print '-'; stats 'deriv_data' using (\\\$2 > 1e38 ? 1 : 0) nooutput; print STATS_records + STATS_invalid, int(STATS_sum)\"")
 for r in "${readers[@]}"; do
-	got=$(cd "$dir" && eval "${r#*|}" 2>&1)
-	if [ "$got" = '4 3' ]; then ok; else bad "infinite read by ${r%%|*}" "$got"; fi
+	got=$(cd "$dir" && eval "${r#*|}" 2>"$scratch/reader.err")
+	if [ "$got" = '4 3' ]; then ok; else bad "infinite read by ${r%%|*}" "$got; $(cat "$scratch/reader.err")"; fi
 done
 [ ${#readers[@]} -gt 0 ] || echo "no numpy, R, Octave or gnuplot here: the table is not read back"
 
@@ -109,10 +111,13 @@ start reference $'1000\n0\n1\n\n\n'
 reference="$scratch/reference/deriv_data"
 oldtable=$' an old\n table\n'
 
-# kept NAME: the old table is in $dir as it was, and nothing else is left
-# there but the run's console.
+# kept NAME: the old table is in $dir as it was, the very file, and
+# nothing else is left there but the run's console.
 kept() {
-	if [ "$(cat "$dir/deriv_data")" = "${oldtable%$'\n'}" ]; then ok; else bad "$1" "the old table is gone"; fi
+	if [ "$(cat "$dir/deriv_data")" = "${oldtable%$'\n'}" ] &&
+		[ "$(stat -c %i "$dir/deriv_data")" = "$oldinode" ]; then ok; else
+		bad "$1" "the old table is gone"
+	fi
 	left "$1"
 }
 left() {
@@ -120,11 +125,28 @@ left() {
 	got=$(cd "$dir" && ls -A | tr '\n' ' ')
 	if [ "$got" = 'deriv_data stderr stdout ' ]; then ok; else bad "$1" "the folder holds $got"; fi
 }
+# fresh NAME [dressed]: a folder holding an old table, dressed with what
+# the new one would take from it where the tools are here: another
+# owner (as root), an ACL and a user attribute.
 fresh() {
 	rm -rf "${scratch:?}/$1"
 	mkdir -p "$scratch/$1"
-	printf '%s' "$oldtable" >"$scratch/$1/deriv_data"
+	local old="$scratch/$1/deriv_data"
+	printf '%s' "$oldtable" >"$old"
+	chmod 604 "$old"
+	if [ "${2:-}" = dressed ]; then
+		[ "$(id -u)" = 0 ] && chown 50002:50002 "$old"
+		command -v setfacl >/dev/null && setfacl -m u:50003:r "$old" 2>/dev/null
+		command -v setfattr >/dev/null && setfattr -n user.origin -v lab "$old" 2>/dev/null
+	fi
+	oldinode=$(stat -c %i "$old")
 }
+
+# fifoends FIFO: the script holds the FIFO's read end as fd 4 and a
+# write end as fd 5, opened at once (through a third, both ways), so
+# that a reader is there before the program starts, and reads no end of
+# file until fd 5 is closed.
+fifoends() { exec 3<>"$1" 4<"$1" 5>"$1" 3>&-; }
 
 # A file-size limit below the table's size: a write error, not a silent
 # death, and the old table stays.  Windows has no such limit.
@@ -140,46 +162,101 @@ fi
 
 # The sanitizers' and an emulator's own calls would take the faults.
 if command -v strace >/dev/null && [ "$build" = plain ] && [ -z "${DERIV_LAUNCHER:-}" ]; then
-	# Any of the calls of the table stage failing, at any point: the run
-	# fails with the old table whole, or succeeds with the new one whole
-	# (a console that fails after the table was saved fails the run
-	# too), and leaves nothing beside it.  The program's loader makes
-	# some of these calls before main: those are not counted.
-	for call in write close rename fchmod openat; do
-		(cd "$scratch" && printf '1000\n0\n1\n\n\n' | PATH="$standin" strace -qq -o calls \
-			-e trace=write,$call "$deriv" >/dev/null 2>&1)
-		before=$(awk '/^write\(/ { exit } { n++ } END { print n + 0 }' "$scratch/calls")
-		[ "$call" = write ] && before=0
-		for n in $(seq $((before + 1)) $((before + 10))); do
-			name=inject-$call-$n
-			fresh "$name"
-			RUNWITH="strace -qq -o /dev/null -e trace=$call -e inject=$call:error=ENOSPC:when=$n" \
-				start "$name" $'1000\n0\n1\n\n\n'
-			whole=no
-			cmp -s "$dir/deriv_data" "$reference" && whole=yes
-			if [ "$status" = 0 ] && [ $whole = yes ]; then
-				ok
-			elif [ "$status" = 1 ] && grep -q 'deriv_data' "$dir/stderr"; then
-				kept "$name"
-			elif [ "$status" = 1 ] && grep -q 'standard output' "$dir/stderr" &&
-				{ [ $whole = yes ] || [ "$(cat "$dir/deriv_data")" = "${oldtable%$'\n'}" ]; }; then
-				ok
-			else
-				bad "$name" "status $status, table whole: $whole, $(cat "$dir/stderr")"
-			fi
-			left "$name"
+	# Any of the calls of the table stage failing, each time it is made:
+	# the run fails with the old table as it was, or succeeds with the
+	# new one whole (a console that fails after the table was saved
+	# fails the run too), and leaves nothing beside it.  The old table is
+	# plain, then dressed, so that every call that gives the new one its
+	# attributes is made.  The program's loader makes some of these calls
+	# before main: those are not counted.
+	for dress in plain dressed; do
+		for call in newfstatat openat fgetxattr flistxattr fchown fsetxattr fremovexattr \
+			fchmod write close rename; do
+			fresh count $dress
+			(cd "$scratch/count" && printf '1000\n0\n1\n\n\n' | PATH="$standin" strace -qq \
+				-o ../calls -e trace=write,$call "$deriv" >/dev/null 2>&1)
+			before=$(awk '/^write\(/ { exit } { n++ } END { print n + 0 }' "$scratch/calls")
+			[ "$call" = write ] && before=0
+			for n in $(seq $((before + 1)) "$(grep -c "^$call(" "$scratch/calls")"); do
+				name=inject-$dress-$call-$n
+				fresh "$name" $dress
+				RUNWITH="strace -qq -o /dev/null -e trace=$call -e inject=$call:error=ENOSPC:when=$n" \
+					start "$name" $'1000\n0\n1\n\n\n'
+				whole=no
+				cmp -s "$dir/deriv_data" "$reference" && whole=yes
+				if [ "$status" = 0 ] && [ $whole = yes ]; then
+					ok
+				elif [ "$status" = 1 ] && grep -q 'deriv_data' "$dir/stderr"; then
+					kept "$name"
+				elif [ "$status" = 1 ] && grep -q 'standard output' "$dir/stderr" &&
+					{ [ $whole = yes ] || [ "$(cat "$dir/deriv_data")" = "${oldtable%$'\n'}" ]; }; then
+					ok
+				else
+					bad "$name" "status $status, table whole: $whole, $(cat "$dir/stderr")"
+				fi
+				left "$name"
+			done
 		done
 	done
-	# Stopped by a signal in the middle of the write: the old table stays,
-	# no new one is left, and the program ends by that signal.
-	for sig in TERM INT HUP; do
-		fresh "signal-$sig"
-		RUNWITH="strace -qq -o /dev/null -e trace=write -e inject=write:signal=$sig:when=5" \
-			start "signal-$sig" $'1000\n0\n1\n\n\n' 2>/dev/null
-		want=$((128 + $(kill -l "$sig")))
-		if [ "$status" = "$want" ]; then ok; else bad "signal-$sig" "status $status, not $want"; fi
-		kept "signal-$sig"
+
+	# The signals below come at the fifth write, the table's first: the
+	# four before it are the console's.
+	fresh count
+	(cd "$scratch/count" && printf '1000\n0\n1\n\n\n' | PATH="$standin" strace -qq -o ../calls \
+		-e trace=write "$deriv" >/dev/null 2>&1)
+	if sed -n 5p "$scratch/calls" | grep -q '^write([^12],'; then ok; else
+		bad fifth-write "$(sed -n 5p "$scratch/calls")"
+	fi
+	# Stopped in the middle of writing the new file, by any signal whose
+	# default action ends a program: the old table stays, no new one is
+	# left, and the program ends by that very signal (without a core).
+	for sig in HUP INT QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 ALRM TERM STKFLT XCPU VTALRM \
+		PROF IO PWR SYS $(seq 34 64); do
+		name=signal-$sig
+		fresh "$name"
+		LIMIT='-c 0' RUNWITH="strace -qq -o /dev/null -e trace=write -e inject=write:signal=$sig:when=5" \
+			start "$name" $'1000\n0\n1\n\n\n' 2>/dev/null
+		case $sig in [0-9]*) want=$((128 + sig)) ;; *) want=$((128 + $(kill -l "$sig"))) ;; esac
+		if [ "$status" = "$want" ]; then ok; else bad "$name" "status $status, not $want"; fi
+		kept "$name"
 	done
+	# A broken pipe or a file-size signal there does not end the run.
+	for sig in PIPE XFSZ; do
+		name=signal-$sig
+		fresh "$name"
+		RUNWITH="strace -qq -o /dev/null -e trace=write -e inject=write:signal=$sig:when=5" \
+			start "$name" $'1000\n0\n1\n\n\n'
+		if [ "$status" = 0 ] && cmp -s "$dir/deriv_data" "$reference"; then ok; else
+			bad "$name" "status $status, $(cat "$dir/stderr")"
+		fi
+		left "$name"
+	done
+	# Written in place, a table is not held from a signal: stopped there,
+	# the run ends at once, with part of the table written, as with >.
+	# So it does through a FIFO, which Ctrl-C must be able to stop.
+	rm -rf "$scratch/elsewhere" "$scratch/stopped"
+	mkdir -p "$scratch/elsewhere" "$scratch/stopped"
+	printf '%s' "$oldtable" >"$scratch/elsewhere/results"
+	ln -s ../elsewhere/results "$scratch/stopped/deriv_data"
+	RUNWITH="strace -qq -o /dev/null -e trace=write -e inject=write:signal=TERM:when=5" \
+		start stopped $'1000\n0\n1\n\n\n' 2>/dev/null
+	got=$(stat -c %s "$scratch/elsewhere/results")
+	if [ "$status" = 143 ] && [ "$got" -lt "$(stat -c %s "$reference")" ] &&
+		cmp -s -n "$got" "$scratch/elsewhere/results" "$reference"; then ok; else
+		bad stopped-in-place "status $status, $got bytes"
+	fi
+	rm -rf "$scratch/stopped"
+	mkdir -p "$scratch/stopped"
+	mkfifo "$scratch/stopped/deriv_data"
+	fifoends "$scratch/stopped/deriv_data"
+	cat <&4 >/dev/null 5>&- &
+	reader=$!
+	exec 4<&-
+	RUNWITH="timeout 10 strace -qq -o /dev/null -e trace=write -e inject=write:signal=INT:when=5" \
+		start stopped $'1000\n0\n1\n\n\n' 2>/dev/null 5>&-
+	exec 5>&-
+	wait $reader
+	if [ "$status" = 130 ]; then ok; else bad stopped-fifo "status $status"; fi
 else
 	echo "no strace, or a sanitized or emulated program: the injected faults are skipped"
 fi
@@ -201,29 +278,47 @@ else
 fi
 
 # A link to a table in another folder: the link stays, the table there
-# is replaced whole.  A FIFO: with no reader a failure at once; with one,
-# it gets every line.  Neither is a file of Windows.
+# is written in place, the same file.  Neither a link of this system nor a
+# FIFO is a file that Wine shows a Windows program.
 if [ -z "$windows" ]; then
 	mkdir -p "$scratch/elsewhere" "$scratch/linked"
 	printf '%s' "$oldtable" >"$scratch/elsewhere/results"
+	was=$(stat -c %i "$scratch/elsewhere/results")
 	ln -s ../elsewhere/results "$scratch/linked/deriv_data"
 	start linked $'1000\n0\n1\n\n\n'
 	if [ "$status" = 0 ] && [ -L "$dir/deriv_data" ] && cmp -s "$scratch/elsewhere/results" "$reference" &&
+		[ "$(stat -c %i "$scratch/elsewhere/results")" = "$was" ] &&
 		[ "$(ls -A "$scratch/elsewhere")" = results ]; then
 		ok
 	else
 		bad linked "status $status; $(ls -lA "$dir" "$scratch/elsewhere")"
 	fi
 
+	# A FIFO: with no reader a failure at once; with one, it gets every
+	# line; with one that goes away, a write error.
+	fifo="$scratch/fifo/deriv_data"
 	mkdir -p "$scratch/fifo"
-	mkfifo "$scratch/fifo/deriv_data"
+	mkfifo "$fifo"
 	RUNWITH='timeout 10' check fifo 1 $'4\n0\n1\n\n\n' "$(upto 4)" \
 		'deriv: impossibile creare deriv_data: No such device or address'
-	cat "$scratch/fifo/deriv_data" >"$scratch/fifo.got" &
+	fifoends "$fifo"
+	cat <&4 >"$scratch/fifo.got" 5>&- &
 	reader=$!
-	RUNWITH='timeout 10' start fifo $'1000\n0\n1\n\n\n'
+	exec 4<&-
+	RUNWITH='timeout 10' start fifo $'1000\n0\n1\n\n\n' 5>&-
+	exec 5>&-
 	wait $reader
 	if [ "$status" = 0 ] && cmp -s "$scratch/fifo.got" "$reference"; then ok; else bad fifo-reader "status $status"; fi
+	# The reader takes one byte and goes; the table is larger than the pipe.
+	fifoends "$fifo"
+	(cd "$scratch/fifo" && printf '1000\n0\n1\n\n\n' | run >stdout 2>stderr) 4<&- 5>&- &
+	writer=$!
+	head -c 1 <&4 >/dev/null
+	exec 4<&- 5>&-
+	wait $writer
+	status=$?
+	if [ "$status" = 1 ]; then ok; else bad fifo-gone "status $status, not 1"; fi
+	same fifo-gone "$scratch/fifo/stderr" 'deriv: errore di scrittura su deriv_data: Broken pipe'
 fi
 
 # Two runs at once in one folder: each leaves one whole table, whichever

@@ -1,7 +1,8 @@
 // Arbitrary bytes as the whole input of a run whose console, diagnostics
-// and table go to scratch files.  A run that succeeds has written ncamp + 1 rows
-// numbered 0..ncamp, its summary and both prompts, and started both
-// commands; one that fails has written one diagnostic and nothing else.
+// and table go to scratch files.  A run that succeeds has written ncamp +
+// 1 rows numbered 0..ncamp, its summary and both prompts, and started
+// both commands; one that fails has written one diagnostic and nothing
+// else.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

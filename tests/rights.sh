@@ -1,0 +1,280 @@
+# Who may write the table where, end to end, with the shell as the
+# oracle.  For each case two identical folders are set up; in one the
+# program saves its table, in the other the same user's own shell writes
+# that table with `>`.  They must succeed or fail alike, for the same
+# reason, and leave the same files: kinds, owners, groups, modes, link
+# counts, ACLs, user attributes and contents, and the same bytes on
+# standard output.  The program replaces the file by a new one only
+# where nothing else could tell: each case also says which way its table
+# goes, and the inodes must show it.
+. "$(dirname "$0")/lib.sh"
+# The shell's messages, and the order of names, as the C locale has them.
+export LC_ALL=C
+
+if [ "$(id -u)" != 0 ]; then
+	echo "not root: other users' files and runs cannot be set up, so the rights are not tried"
+	exit 77
+fi
+for tool in setfacl getfacl setfattr getfattr setpriv; do
+	if ! command -v $tool >/dev/null; then
+		echo "no $tool (Debian's acl, attr and util-linux): the rights are not tried"
+		exit 77
+	fi
+done
+
+# Numeric ids that need no accounts: the unprivileged runner, another
+# user, and a group the runner is not in.
+user=50001
+other=50002
+group=50003
+
+chmod 755 "$scratch"
+probe="$scratch/probe"
+: >"$probe"
+if ! setfacl -m "u:$other:r" "$probe" 2>/dev/null || ! setfattr -n user.probe -v 1 "$probe" 2>/dev/null; then
+	echo "the scratch folder's file system takes no ACL or no user attribute: the rights are not tried"
+	exit 77
+fi
+
+# Every user may run the program and read the table it writes.
+cp "$deriv" "$scratch/deriv"
+chmod 755 "$scratch/deriv"
+mkdir "$scratch/quiet"
+printf '#!/bin/sh\nexit 0\n' >"$scratch/quiet/gnuplot"
+chmod 755 "$scratch/quiet" "$scratch/quiet/gnuplot"
+start reference $'4\n0\n1\n\n\n'
+if [ "$status" != 0 ]; then
+	bad reference "status $status: $(cat "$dir/stderr")"
+	finish
+	exit
+fi
+cp "$dir/deriv_data" "$scratch/table"
+chmod 644 "$scratch/table"
+export DERIV="$scratch/deriv" QUIET="$scratch/quiet" TABLE="$scratch/table" LAUNCH="$launch"
+
+# side.sh deriv|shell DIR OUT: in DIR the program saves its table, or
+# the shell writes the same table with >.  Standard output is a pipe of
+# the caller's, where /dev/stdout leads.
+cat >"$scratch/side.sh" <<'SIDE'
+set -o pipefail
+umask "$UMASK"
+cd "$2" || exit 1
+if [ "$1" = deriv ]; then
+	printf '4\n0\n1\n\n\n' | PATH="$QUIET" $LAUNCH "$DERIV" 2>"$3/stderr" | cat >"$3/stdout"
+else
+	sh -c 'cat "$1" >deriv_data' sh "$TABLE" 2>"$3/stderr" | cat >"$3/stdout"
+fi
+echo $? >"$3/status"
+SIDE
+
+# The sticky cases need the kernel's protection of links and files in
+# shared folders: set where it is off, and put back at the end.
+sysctls=()
+mounts=()
+cleanup() {
+	local m s
+	for m in ${mounts[@]+"${mounts[@]}"}; do umount "$m" 2>/dev/null; done
+	for s in ${sysctls[@]+"${sysctls[@]}"}; do echo 0 >"/proc/sys/fs/$s"; done
+	rm -rf "$scratch"
+}
+trap cleanup EXIT
+sticky=yes
+for s in protected_symlinks protected_regular; do
+	was=$(cat "/proc/sys/fs/$s" 2>/dev/null) || was=
+	if [ "$was" = 0 ] && echo 1 2>/dev/null >"/proc/sys/fs/$s"; then
+		sysctls+=("$s")
+	elif [ -z "$was" ] || [ "$was" = 0 ]; then
+		sticky=no
+	fi
+done
+[ $sticky = yes ] || echo "fs.protected_symlinks and fs.protected_regular cannot be set: the sticky folder is not tried"
+
+# As the runner (0 for root): the unprivileged one with no other group.
+as() {
+	local id=$1
+	shift
+	if [ "$id" = 0 ]; then "$@"; else setpriv --reuid "$id" --regid "$id" --clear-groups -- "$@"; fi
+}
+
+# Helpers of the set-ups, run in each side's folder, which holds dir/
+# (where the table is saved) and other/, both the runner's, mode 755.
+# old FILE OWNER[:GROUP] MODE: an old table, of the owner's own group
+# unless another is given.
+old() {
+	printf ' an old\n table\n' >"$1"
+	case $2 in *:*) chown "$2" "$1" ;; *) chown "$2:$2" "$1" ;; esac
+	chmod "$3" "$1"
+}
+# sticky: dir is a shared folder, root's, mode 1777.
+sticky() {
+	chown 0:0 dir
+	chmod 1777 dir
+}
+# bindmount FILE NAME: FILE mounted over NAME, where rename says EBUSY.
+bindmount() {
+	if ! mount --bind "$1" "$2" 2>/dev/null; then
+		unmountable=yes
+		return 1
+	fi
+	mounts+=("$PWD/$2")
+}
+
+# The files under a side, with everything that the two ways of writing
+# must agree on.
+report() {
+	local out="$1/out-$2"
+	if [ "$(cat "$out/status")" = 0 ]; then
+		echo ok
+	else
+		# The program's words for the shell's, then the system's reason
+		# (dash has its own for ENOENT).
+		sed -e 's/^deriv: impossibile creare deriv_data: /cannot create: /' \
+			-e 's/: Directory nonexistent$/: No such file or directory/' \
+			-e 's/^deriv: errore di scrittura su deriv_data: /cannot write: /' \
+			-e 's/^sh: [0-9]*: cannot create deriv_data: /cannot create: /' \
+			-e 's/^cat: write error: /cannot write: /' "$out/stderr"
+	fi
+	echo "-- standard output, less the dialogue"
+	grep -v -e '^ Introduci' -e '^ Errore Massimo' -e '^ I dati' -e '^ Press Return' "$out/stdout"
+	(
+		cd "$1/$2" || exit
+		echo "-- kinds, owners, groups, modes, links"
+		# A link into the side's own tree is named from its top.
+		find . -mindepth 1 -printf '%p %y %U %G %m %n %l\n' | sort | sed "s|$1/$2/|@/|"
+		echo "-- contents"
+		find . -type f -print0 | sort -z | xargs -0r md5sum
+		echo "-- ACLs and user attributes"
+		find . -mindepth 1 \( -type f -o -type d \) -print0 | sort -z | xargs -0r getfacl -P -n 2>&1
+		find . -type f -print0 | sort -z | xargs -0r getfattr -h -d -m '^user\.' 2>&1
+	)
+}
+
+inodes() { (cd "$1" && find . -mindepth 1 -printf '%p %i\n' | sort); }
+
+# onecase NAME RUNNER WANT SETUP: one case, as the runner's id; WANT is
+# whole (deriv_data is a new file, nothing else is), inplace (no file is
+# replaced) or fail.
+onecase() {
+	local name=$1 me=$2 want=$3 setup=$4 c="$scratch/cases/$1" side
+	UMASK=022
+	for side in deriv shell; do
+		mkdir -p "$c/$side/dir" "$c/$side/other" "$c/out-$side"
+		chown "$me:$me" "$c/$side/dir" "$c/$side/other" "$c/out-$side"
+		cd "$c/$side" || return
+		unmountable=no
+		if ! eval "$setup" </dev/null; then
+			cd "$scratch" || return
+			if [ $unmountable = yes ]; then
+				echo "$name: no bind mount here, skipped"
+			else
+				bad "$name" "cannot be set up"
+			fi
+			return
+		fi
+	done
+	cd "$scratch" || return
+	local before after
+	before=$(inodes "$c/deriv")
+	for side in deriv shell; do
+		as "$me" env UMASK="$UMASK" bash "$scratch/side.sh" $side "$c/$side/dir" "$c/out-$side" </dev/null
+	done
+	after=$(inodes "$c/deriv")
+	for side in deriv shell; do
+		report "$c" $side >"$c/$side.report"
+	done
+	if cmp -s "$c/shell.report" "$c/deriv.report"; then ok; else
+		bad "$name" "the program (>) and the shell (<) differ:
+$(diff "$c/shell.report" "$c/deriv.report")"
+	fi
+
+	# Which files were replaced (there before and after, as another
+	# inode), and which are new.
+	local replaced new status
+	replaced=$(join <(echo "$before") <(echo "$after") | awk '$2 != $3 { printf "%s ", $1 }')
+	new=$(join -v 2 <(echo "$before") <(echo "$after") | awk '{ printf "%s ", $1 }')
+	status=$(cat "$c/out-deriv/status")
+	local table="$c/deriv/dir/deriv_data" got
+	case $want in
+	whole)
+		[ "$status" = 0 ] && [ -f "$table" ] && [ ! -L "$table" ] &&
+			{ [ "$replaced" = './dir/deriv_data ' ] || { [ -z "$replaced" ] && [ "$new" = './dir/deriv_data ' ]; }; } ;;
+	inplace)
+		[ "$status" = 0 ] && [ -z "$replaced" ] && [ "${new#*./dir/deriv_data }" = "$new" ] ;;
+	fail)
+		[ "$status" != 0 ] && [ -z "$replaced$new" ] ;;
+	esac
+	got=$?
+	if [ $got = 0 ]; then ok; else
+		bad "$name" "not $want: status $status, replaced: ${replaced:-none}, new: ${new:-none}"
+	fi
+	for m in ${mounts[@]+"${mounts[@]}"}; do umount "$m"; done
+	mounts=()
+}
+
+# name | as the unprivileged user | as root | set-up (in each side's
+# folder; $me is the runner, $other another user, $group a group the
+# runner is not in).  "whole": replaced by a new file; "inplace":
+# written in place; "fail": refused, as the shell is; "-": not tried.
+while IFS='|' read -r name asuser asroot setup; do
+	case $name in '' | '#'*) continue ;; esac
+	for runner in user root; do
+		if [ $runner = user ]; then me=$user want=$asuser; else me=0 want=$asroot; fi
+		[ "$want" = - ] && continue
+		case $name in sticky-*) [ $sticky = yes ] || continue ;; esac
+		onecase "$runner-$name" "$me" "$want" "$setup"
+	done
+done <<'CASES'
+# No table yet: a new file, shaped by the umask or the folder's default ACL.
+missing|whole|whole|:
+missing-umask-077|whole|whole|UMASK=077
+missing-default-acl|whole|whole|setfacl -d -m "u:$other:rw,g::r,o::-" dir
+# The runner's own table, of each mode.
+own-644|whole|whole|old dir/deriv_data $me 644
+own-600|whole|whole|old dir/deriv_data $me 600
+own-444|fail|whole|old dir/deriv_data $me 444
+own-4777|inplace|inplace|old dir/deriv_data $me 4777
+own-2775|inplace|inplace|old dir/deriv_data $me 2775
+own-1644|inplace|inplace|old dir/deriv_data $me 1644
+# Another's table, or one of a group not the runner's.
+other-666|inplace|whole|old dir/deriv_data $other 666
+other-644|fail|whole|old dir/deriv_data $other 644
+other-4777|inplace|inplace|old dir/deriv_data $other 4777
+other-2775|fail|inplace|old dir/deriv_data $other:$other 2775
+root-666|inplace|whole|old dir/deriv_data 0:0 666
+root-600|fail|whole|old dir/deriv_data 0:0 600
+group-664|inplace|whole|old dir/deriv_data $me:$group 664
+# ACLs: a named user; one that lets the runner write another's table;
+# a mask below the group's bits; a folder's default, not the old table's.
+acl-named|whole|whole|old dir/deriv_data $me 640 && setfacl -m "u:$other:r" dir/deriv_data
+acl-writer|inplace|whole|old dir/deriv_data $other 640 && setfacl -m "u:$me:rw" dir/deriv_data
+acl-mask|whole|whole|old dir/deriv_data $me 664 && setfacl -m "u:$other:rw,m::r" dir/deriv_data
+acl-default|whole|whole|old dir/deriv_data $me 640 && setfacl -d -m "u:$other:rw" dir
+attributes|whole|whole|old dir/deriv_data $me 644 && setfattr -n user.origin -v lab dir/deriv_data && setfattr -n user.empty dir/deriv_data
+# Other kinds: a second name, links, a folder, a mounted file.
+hardlink|inplace|inplace|old dir/deriv_data $me 644 && ln dir/deriv_data other/second
+symlink|inplace|inplace|old other/target $me 644 && as $me ln -s ../other/target dir/deriv_data
+symlink-absolute|inplace|inplace|old other/target $me 644 && as $me ln -s "$PWD/other/target" dir/deriv_data
+symlink-to-others|fail|inplace|old other/target $other 644 && as $me ln -s ../other/target dir/deriv_data
+dangling|inplace|inplace|as $me ln -s ../other/new dir/deriv_data
+dangling-nowhere|fail|fail|as $me ln -s ../missing/new dir/deriv_data
+stdout|inplace|inplace|as $me ln -s /dev/stdout dir/deriv_data
+devnull|inplace|inplace|as $me ln -s /dev/null dir/deriv_data
+devfull|fail|fail|as $me ln -s /dev/full dir/deriv_data
+directory|fail|fail|mkdir dir/deriv_data
+mounted|inplace|inplace|old dir/deriv_data $me 644 && old other/mounted $me 600 && bindmount other/mounted dir/deriv_data
+# A folder without write permission: the runner's own table in place.
+readonly-own|inplace|whole|old dir/deriv_data $me 644 && chmod 555 dir
+readonly-missing|fail|whole|chmod 555 dir
+readonly-other|inplace|whole|old dir/deriv_data $other 666 && chmod 555 dir
+# A shared sticky folder, root's: another's links are not followed nor
+# another's files opened to be written, by root either.
+sticky-missing|whole|whole|sticky
+sticky-own|whole|whole|sticky && old dir/deriv_data $me 644
+sticky-others-666|fail|fail|sticky && old dir/deriv_data $other 666
+sticky-others-link|fail|fail|sticky && old other/target $me 666 && as $other ln -s ../other/target dir/deriv_data
+sticky-others-dangling|fail|fail|sticky && as $other ln -s ../other/planted dir/deriv_data
+sticky-own-link|inplace|inplace|sticky && old other/target $me 644 && as $me ln -s ../other/target dir/deriv_data
+sticky-hardlink|inplace|inplace|sticky && old dir/deriv_data $me 644 && ln dir/deriv_data other/second
+CASES
+
+finish
