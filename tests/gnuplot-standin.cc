@@ -3,8 +3,9 @@
 // nothing.  Each record is made only where its variable names a file:
 //
 //   GNUPLOT_LOG     "ARGUMENTS in FOLDER", the last name of the working folder
-//   GNUPLOT_REPORT  "line: " the whole command line, "folder: " the working
-//                   folder, "lib: " GNUPLOT_LIB, a line each
+//   GNUPLOT_REPORT  "program: " the stand-in's own path, "line: " the whole
+//                   command line, "folder: " the working folder, "lib: "
+//                   GNUPLOT_LIB, a line each
 //   GNUPLOT_SAY     if set, "[gnuplot ARGUMENTS]" on standard output
 //   GNUPLOT_FAIL    if set, "gnuplot: cannot draw" on standard error, status 1
 //
@@ -81,9 +82,14 @@ int main()
 	size_t slash = folder.find_last_of("\\/");
 	std::string last = slash == std::string::npos ? folder : folder.substr(slash + 1);
 
+	static wchar_t self[32768];
+	n = GetModuleFileNameW(nullptr, self, 32768);
+	const std::string program = n > 0 && n < 32768 ? utf8(self, n) : std::string();
+
 	record(L"GNUPLOT_LOG", args + " in " + last + "\n");
-	record(L"GNUPLOT_REPORT", "line: " + utf8(line, std::wcslen(line)) + "\nfolder: " + folder +
-					  "\nlib: " + variable(L"GNUPLOT_LIB") + "\n");
+	record(L"GNUPLOT_REPORT",
+	       "program: " + program + "\nline: " + utf8(line, std::wcslen(line)) +
+		       "\nfolder: " + folder + "\nlib: " + variable(L"GNUPLOT_LIB") + "\n");
 	if (isset(L"GNUPLOT_SAY")) {
 		std::printf("[gnuplot %s]\n", args.c_str());
 		std::fflush(stdout);

@@ -42,6 +42,15 @@ winpaths() {
 	printf '%s' "$out"
 }
 
+# unixonly REASON: a script that needs what Windows lacks ends here,
+# skipped, on Windows, saying why.
+unixonly() {
+	if [ -n "$windows" ]; then
+		echo "on Windows $1: skipped"
+		exit 77
+	fi
+}
+
 # A stand-in gnuplot, first on the path: it records its arguments and
 # working folder, and with GNUPLOT_SAY set also writes them to its own
 # standard output, which it shares with the program.  On Windows it is
