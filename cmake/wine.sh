@@ -4,10 +4,11 @@
 #   sh cmake/wine.sh PREFIX PROGRAM [ARGS...]
 #
 # PREFIX is the build's own Wine prefix, made on first use (once, however
-# many tests start at the same time).  Wine's server is started apart
-# from the caller's output, and kept for a while: a server that a program
-# starts itself holds the caller's output open for seconds after the
-# program has ended, and ctest would wait for that.
+# many tests start at the same time).  Wine's server and its system
+# programs are started apart from the caller's output, by a program that
+# does nothing, and kept for a while: those that the program itself
+# started would hold the caller's output open for seconds after it has
+# ended, and ctest would wait for that.
 set -e
 WINEPREFIX=$1
 shift
@@ -19,4 +20,5 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 		</dev/null >/dev/null 2>&1
 fi
 wineserver -p10 </dev/null >/dev/null 2>&1 || true
+wine64 cmd /c exit </dev/null >/dev/null 2>&1 || true
 exec wine64 "$@"
