@@ -292,6 +292,27 @@ readstatus parse(std::string_view s, numtext& n)
 	return finish(n);
 }
 
+// After a value that a comma ended: where the value is digits alone,
+// with an optional sign, and the comma is followed by digits alone up to
+// a blank or the end of the line, as in 0,5, notes a decimal comma in r.
+// Returns the first character not taken.
+int decimals(reader& r, const numtext& n)
+{
+	int c = next(r.in);
+	bool integral = n.digits && !n.bad && !n.star && !n.point && !n.inexp && !n.inword;
+	if (!integral || !digit(c))
+		return c;
+	int at = r.len;
+	if (at < maxtok)
+		r.tok[at++] = ',';
+	for (; digit(c); c = next(r.in))
+		if (at < maxtok)
+			r.tok[at++] = static_cast<char>(c);
+	r.comma = blank(c) || c == '\n' || c == EOF;
+	r.commalen = r.comma ? at - r.len : 0;
+	return c;
+}
+
 // Takes the next token of one or more lines, its first maxtok characters
 // into r.tok and the whole of it into n, then discards the rest of its
 // line.  Blanks are passed over as they come, so a line of any length
@@ -301,6 +322,8 @@ readstatus token(reader& r, numtext& n)
 	int c;
 
 	r.len = 0;
+	r.comma = false;
+	r.commalen = 0;
 	start(n);
 	do
 		c = next(r.in);
@@ -318,6 +341,8 @@ readstatus token(reader& r, numtext& n)
 			r.tok[r.len++] = static_cast<char>(c);
 		take(n, static_cast<char>(c));
 	}
+	if (c == ',')
+		c = decimals(r, n);
 	readstatus st = skipline(r.in, c);
 	if (st != readstatus::ok)
 		return st;

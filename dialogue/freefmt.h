@@ -27,6 +27,13 @@ struct reader {
 	FILE* in;
 	char tok[maxtok];
 	int len;  // characters in tok; the token may have had more
+	// An answer of digits alone, with an optional sign, ended by a comma
+	// and digits, as 0,5: a decimal comma, it seems.  It is read by the
+	// rules, as 0; the comma and the digits after it follow the token in
+	// tok, commalen characters (fewer where tok is full), so that the run
+	// can say how the answer was read.
+	bool comma;
+	int commalen;
 };
 
 // One request each; the rest of the line where it ends is discarded.

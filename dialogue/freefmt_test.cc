@@ -17,7 +17,7 @@ struct input {
 	FILE* f;
 	reader r;
 
-	explicit input(const std::string& s) : f(scratchwith(s)) { r = reader{f, {}, 0}; }
+	explicit input(const std::string& s) : f(scratchwith(s)) { r = reader{f, {}, 0, false, 0}; }
 	~input() { std::fclose(f); }
 };
 
@@ -348,6 +348,59 @@ TEST(Reader, Reals)
 	}
 }
 
+// An answer that looks like a number with a decimal comma is still read
+// by the rules, the comma ending it; the reader notes it, and keeps the
+// comma and its digits after the token for the note.
+struct commacase {
+	const char* in;
+	float v;
+	const char* kept;  // the token and what follows it; nullptr: no note
+};
+
+const commacase commacases[] = {
+	{"0,5", 0.0f, "0,5"},          {"0,5 7", 0.0f, "0,5"},
+	{"  12,25  ", 12.0f, "12,25"}, {"-3,14", -3.0f, "-3,14"},
+	{"+1,0", 1.0f, "+1,0"},        {"0,5\r", 0.0f, "0,5"},
+	{"0.5", 0.5f, nullptr},        {"12 7", 12.0f, nullptr},
+	{"12,", 12.0f, nullptr},       {"12, 7", 12.0f, nullptr},
+	{"12,7,3", 12.0f, nullptr},    {"12,7/3", 12.0f, nullptr},
+	{"12,7x", 12.0f, nullptr},     {"12,x", 12.0f, nullptr},
+	{"0.5,5", 0.5f, nullptr},      {"1e2,5", 100.0f, nullptr},
+	{"3*2,5", 2.0f, nullptr},      {"inf,5", std::numeric_limits<float>::infinity(), nullptr},
+};
+
+TEST(Reader, DecimalComma)
+{
+	for (const commacase& c : commacases) {
+		input in(std::string(c.in) + "\n42\n");
+		float v = unsetf;
+		EXPECT_EQ(readreal(in.r, v), readstatus::ok) << c.in;
+		EXPECT_EQ(v, c.v) << c.in;
+		EXPECT_EQ(in.r.comma, c.kept != nullptr) << c.in;
+		if (c.kept != nullptr) {
+			EXPECT_EQ(std::string(in.r.tok, in.r.len + in.r.commalen), c.kept) << c.in;
+		}
+		// The rest of the line went with it, as after any answer.
+		EXPECT_EQ(readreal(in.r, v), readstatus::ok) << c.in;
+		EXPECT_EQ(v, 42.0f) << c.in;
+		EXPECT_FALSE(in.r.comma) << c.in;
+	}
+
+	// A token that fills the room kept for it is still noted.
+	input in(std::string(600, '0') + "7,5\n");
+	float v = unsetf;
+	EXPECT_EQ(readreal(in.r, v), readstatus::ok);
+	EXPECT_EQ(v, 7.0f);
+	EXPECT_TRUE(in.r.comma);
+	EXPECT_EQ(in.r.len + in.r.commalen, maxtok);
+
+	// A comma that ends an integer's token is the same token.
+	input count("4,5\n");
+	int32_t n = unset;
+	EXPECT_EQ(readint(count.r, n), readstatus::ok);
+	EXPECT_EQ(n, 4);
+}
+
 // Below the least subnormal a value quietly becomes a zero of its sign.
 TEST(Reader, TinyRealsBecomeZero)
 {
@@ -388,7 +441,7 @@ TEST(Reader, ReadErrorIsNotEndOfInput)
 {
 	FILE* f = unreadable();
 	ASSERT_NE(f, nullptr);
-	reader r{f, {}, 0};
+	reader r{f, {}, 0, false, 0};
 	int32_t v = unset;
 	EXPECT_EQ(readint(r, v), readstatus::ioerr);
 	EXPECT_EQ(readline(r), readstatus::ioerr);

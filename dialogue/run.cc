@@ -24,24 +24,37 @@ state s;
 // Quoted characters of a refused answer; the rest is elided.
 constexpr int maxquote = 40;
 
+// Room for a quoted token: every byte may take four characters.
+constexpr int quotesize = 4 * maxquote + 8;
+
+// Writes into q the first maxquote characters of s[0..len) between
+// quotes, a byte that is no printable ASCII as \xhh, and "..." where
+// there were more; returns the length.
+int quote(char* q, const char* s, int len)
+{
+	int n = 0;
+	q[n++] = '"';
+	for (int i = 0; i < len && i < maxquote; i++) {
+		unsigned char c = static_cast<unsigned char>(s[i]);
+		if (c >= 0x20 && c < 0x7f)
+			q[n++] = static_cast<char>(c);
+		else
+			n += std::snprintf(q + n, 5, "\\x%02x", c);
+	}
+	if (len > maxquote)
+		n += std::snprintf(q + n, 4, "...");
+	q[n++] = '"';
+	return n;
+}
+
 // Writes the diagnostic "deriv: what" with an optional quoted token
 // and system reason, and gives the failure status.
 int fail(FILE* err, const char* what, const reader* r = nullptr, int errnum = 0)
 {
-	char q[4 * maxquote + 8];
+	char q[quotesize + 1];
 	int n = 0;
 	if (r != nullptr) {
-		q[n++] = '"';
-		for (int i = 0; i < r->len && i < maxquote; i++) {
-			unsigned char c = static_cast<unsigned char>(r->tok[i]);
-			if (c >= 0x20 && c < 0x7f)
-				q[n++] = static_cast<char>(c);
-			else
-				n += std::snprintf(q + n, 5, "\\x%02x", c);
-		}
-		if (r->len > maxquote)
-			n += std::snprintf(q + n, 4, "...");
-		q[n++] = '"';
+		n = quote(q, r->tok, r->len);
 		q[n++] = ' ';
 	}
 	q[n] = '\0';
@@ -53,6 +66,23 @@ int fail(FILE* err, const char* what, const reader* r = nullptr, int errnum = 0)
 		(void)std::fprintf(err, "deriv: %s%s\n", q, what);
 	(void)std::fflush(err);
 	return 1;
+}
+
+// A bound typed with a decimal comma, as 0,5, is read as the digits
+// before the comma; one line on the diagnostic stream says so, and the
+// run goes on as before.  The note changes nothing of the run, so one
+// that cannot be written is let be.
+void commanote(FILE* err, const reader& r, float v)
+{
+	if (!r.comma)
+		return;
+	char q[quotesize];
+	int n = quote(q, r.tok, r.len + r.commalen);
+	char t[maxreal];
+	int len = realtext(t, v);
+	(void)std::fprintf(err, "deriv: %.*s letto come %.*s: il separatore decimale è il punto\n",
+			   n, q, len, t);
+	(void)std::fflush(err);
 }
 
 // The diagnostic for a request that came to st; kind names the value
@@ -111,7 +141,7 @@ int run(const runio& io)
 	static const char* int32 = "a 32 bit";
 	static const char* real = "un numero reale";
 	static const char* single = "della singola precisione";
-	reader r{io.in, {}, 0};
+	reader r{io.in, {}, 0, false, 0};
 	readstatus st;
 
 	// One above the largest answer, so that the question is asked at least
@@ -130,10 +160,12 @@ int run(const runio& io)
 		return badwrite(io);
 	if (st = readreal(r, s.xinf); !good(st))
 		return badread(io, r, st, real, single);
+	commanote(io.err, r, s.xinf);
 	if (!say(io.out, "Introduci l'estremo superiore :  "))
 		return badwrite(io);
 	if (st = readreal(r, s.xsup); !good(st))
 		return badread(io, r, st, real, single);
+	commanote(io.err, r, s.xsup);
 
 	s.r = analyse(s.ncamp, s.xinf, s.xsup, s.t);
 	if (!summary(io.out, s.r))

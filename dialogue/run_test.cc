@@ -138,6 +138,45 @@ TEST(Run, SummaryOfReversedAndEqualBounds)
 	EXPECT_NE(s.out.find(" quando k= 4 o x= 2\n"), std::string::npos) << s.out;
 }
 
+// A bound typed with a decimal comma is read by the rules, and one line
+// on the diagnostic stream says how; nothing else changes.
+struct notecase {
+	const char* answers;
+	const char* err;
+	const char* summary;
+};
+
+const notecase notes[] = {
+	{"4\n0,5\n1\n\n\n", "deriv: \"0,5\" letto come 0: il separatore decimale è il punto\n",
+	 " Errore Massimo: 0.09236014 quando k= 3 o x= 0.75\n"},
+	{"4\n0\n1,5\n\n\n", "deriv: \"1,5\" letto come 1: il separatore decimale è il punto\n",
+	 " Errore Massimo: 0.09236014 quando k= 3 o x= 0.75\n"},
+	{"4\n-0,25\n  1,75 2\n\n\n",
+	 "deriv: \"-0,25\" letto come -0: il separatore decimale è il punto\n"
+	 "deriv: \"1,75\" letto come 1: il separatore decimale è il punto\n",
+	 " Errore Massimo: 0.09236014 quando k= 3 o x= 0.75\n"},
+	{"4\n0.5\n1\n\n\n", "", " Errore Massimo: 0.049577177 quando k= 3 o x= 0.875\n"},
+	{"4\n0\n12 7\n\n\n", "", nullptr},
+	{"12 7\n0\n1\n\n\n", "", nullptr},
+	{"4,5\n0\n1\n\n\n", "", " Errore Massimo: 0.09236014 quando k= 3 o x= 0.75\n"},
+	{"4\n0\n1\n0,5\n0,5\n", "", " Errore Massimo: 0.09236014 quando k= 3 o x= 0.75\n"},
+};
+
+TEST(Run, DecimalCommaNoted)
+{
+	for (const notecase& c : notes) {
+		session s = runwith(c.answers);
+		EXPECT_EQ(s.status, 0) << c.answers;
+		EXPECT_EQ(s.err, c.err) << c.answers;
+		if (c.summary != nullptr) {
+			EXPECT_NE(s.out.find(c.summary), std::string::npos) << c.answers << s.out;
+		}
+		EXPECT_EQ(commands.size(), 2u) << c.answers;
+	}
+	// The console is the same as with the value the note names.
+	EXPECT_EQ(runwith("4\n0,5\n1\n\n\n").out, runwith("4\n0\n1\n\n\n").out);
+}
+
 // Each failure: the diagnostic, what was written before it, and that no
 // later stage ran.
 struct failcase {

@@ -1,139 +1,166 @@
 # errore.plt: the absolute error of the forward-difference derivative
-# against x, beside the truncation error that theory expects, with its
-# largest value marked, from the table deriv_data that deriv leaves in the
-# current directory.
+# against x, beside the two errors that theory expects of it, truncation
+# and single-precision round-off, with its largest value marked, from the
+# table deriv_data that deriv leaves in the current directory.
 #
 #   gnuplot -p errore.plt
 #   gnuplot -e "set terminal pngcairo; set output 'errore.png'" errore.plt
 #
-# It never reads standard input: it shares the terminal with deriv.
+# It needs deriv_common.plt, found as this script is.
 
-# Where to draw.  A terminal that the caller chose is left alone.  The
-# text-only gnuplot starts with no terminal at all, and the desktop one
-# on qt, wxt or x11 even at a console with no display, where it would
-# wait for one: both then draw as text, as large as the terminal that
-# gnuplot writes to (stty tells its size, through /proc; 79x24 through a
-# pipe or to a file), with colours where that terminal has them.  With a
-# display, and always on Windows and macOS, which need none, the graph
-# gets a window of its own, titled and placed apart from the first
-# graph's.
-desktop = GPVAL_TERM eq "qt" || GPVAL_TERM eq "wxt" || GPVAL_TERM eq "x11" || \
-    GPVAL_TERM eq "windows"
-samples = 1000
-stars = "with lines lw 2"
-if (GPVAL_TERM eq "unknown" || (desktop && GPVAL_SYSNAME ne "Darwin" && \
-    strstrt(GPVAL_SYSNAME, "Windows") == 0 && GPVAL_TERM ne "windows" && \
-    system("echo \"${DISPLAY}${WAYLAND_DISPLAY}\"") eq "")) {
-	tty = system("s=$(stty size </proc/$PPID/fd/1 2>/dev/null) && echo $s $(tput colors 2>/dev/null)")
-	rows = words(tty) >= 2 ? word(tty, 1) + 0 : 0
-	cols = words(tty) >= 2 ? word(tty, 2) + 0 : 0
-	if (rows < 10 || cols < 40) {
-		cols = 79
-		set terminal dumb size 79,24 mono
-	} else {
-		# One line is left for the prompt that follows the graph.
-		colours = words(tty) >= 3 ? word(tty, 3) + 0 : 0
-		eval sprintf("set terminal dumb size %d,%d %s", cols, rows - 1, colours >= 8 ? "ansi" : "mono")
-	}
-	# In text a curve is a row of its own characters, one at least in
-	# every column, so that it is told apart in colour too, where the
-	# text terminal draws every line with the same one.
-	stars = "with points pt '*'"
-	samples = 2 * cols
-} else {
-	if (desktop) {
-		eval "set terminal ".GPVAL_TERM." title 'deriv: errore della derivata' position 720,40"
-	}
-}
+window = "deriv: errore della derivata"
+place = "720,40"
+load "deriv_common.plt"
 
-# The table: index, x, sin(x), cos(x), forward difference, error.  NaN is
-# no point to gnuplot, but Inf is: keep the finite values alone.
-fin(v) = abs(v) <= 3.5e38 ? v : NaN
-good(c) = valid(c) && abs(column(c)) <= 3.5e38
-
-set title "Errore assoluto della derivata alle differenze in avanti"
+title = "Errore assoluto della derivata alle differenze in avanti"
+set title title
 set xlabel "x"
 set ylabel "|errore|"
-set key below horizontal maxcols 2 width 2
-set border back
-set grid
 
+# The rows, the finite abscissas and their range.
+stats 'deriv_data' using 1 nooutput
+last = STATS_max
+stats 'deriv_data' using (good(2) ? 1 : 0) nooutput
+abscissas = STATS_sum
+if (abscissas > 0) {
+	stats 'deriv_data' using (good(2) ? $2 : NaN) nooutput
+	xlo = STATS_min
+	xhi = STATS_max
+}
 stats 'deriv_data' using ((good(2) && good(6)) ? 1 : 0) nooutput
 if (STATS_sum == 0) {
-	# Equal or infinite bounds: not one finite point.
-	set label 1 "Nessun punto da disegnare: la tabella non ha valori finiti" \
-		at graph 0.5, 0.5 center
-	unset key
-	unset tics
-	plot [0:1] [0:1] -1 notitle
+	# Equal bounds give a zero step, and 0/0 in every row; infinite ones
+	# leave no abscissa to draw at.
+	if (abscissas == last + 1 && xlo == xhi) {
+		eval nothing("Il passo è 0: ogni differenza è 0/0, e non c'è errore da disegnare")
+	} else {
+		if (abscissas == 0) {
+			eval nothing("Nessun punto da disegnare: la tabella non ha valori finiti")
+		} else {
+			eval nothing("Nessun punto da disegnare: nessun errore della tabella è finito")
+		}
+	}
 	exit
 }
 
-# The largest finite error, and where it first lies: the grid rises with
-# the rows, so that is the least x among the rows that hold it.  (One
+# The largest finite error, and the first row that holds it.  (One
 # column at a time: stats on two columns also fits a line, and warns when
 # the table has only two rows.)
-stats 'deriv_data' using (fin($6)) nooutput
+stats 'deriv_data' using (good(2) ? fin($6) : NaN) nooutput
 emax = STATS_max
-stats 'deriv_data' using ((good(2) && good(6) && $6 == emax) ? $2 : NaN) nooutput
+stats 'deriv_data' using ((good(2) && good(6) && $6 == emax) ? $1 : NaN) nooutput
+kmax = STATS_min
+stats 'deriv_data' using ($1 == kmax ? $2 : NaN) nooutput
 xmax = STATS_min
-stats 'deriv_data' using ((good(2) && good(6)) ? $2 : NaN) nooutput
-xlo = STATS_min
-xhi = STATS_max
-stats 'deriv_data' using 1 nooutput
-last = STATS_max
 
-# The step, from the table: its x range over its intervals.  To first
-# order a forward difference errs by h/2 |f''|, here h/2 |sin x|: the
-# truncation error, the yardstick for what the table shows.
+# What theory expects, for the step read from the table (its x range over
+# its intervals).
+#
+# Truncation: to first order a forward difference errs by h/2 |f''|, here
+# h/2 |sin x|.
+#
+# Round-off: every value is stored in single precision, whose numbers
+# near v lie ulp(v) apart.  Each x is rounded to the nearest, so two
+# neighbouring samples lie h +- ulp(x) apart, which moves the difference
+# by |cos x| ulp(x) / h.  Each stored sine is off by up to ulp(sin x)/2,
+# and by no more than |x - sin x| <= |x|^3/6, since x itself is a float;
+# the two of a difference, divided by h.  The difference and the cosine
+# it is compared with are stored too: half an ulp of cos x each.  It
+# steps where x and sin x cross a power of two, as the errors do.
 h = last > 0 ? (xhi - xlo) / last : 0
-estimate(x) = h / 2 * abs(sin(x))
-stats 'deriv_data' using (good(2) ? estimate($2) : NaN) nooutput
-estmax = STATS_max
+# The exponent e of 2^e <= v < 2^(e+1), v > 0: log rounds, so it is
+# checked against the powers of two around it.
+binade(v) = (_b = floor(log(v) / log(2)), 2.0**(_b + 1) <= v ? _b + 1 : 2.0**_b > v ? _b - 1 : _b)
+normal(e) = e > -126 ? e : -126
+ulp(v) = v == 0 ? 0 : 2.0**(normal(binade(abs(v))) - 23)
+least(a, b) = a < b ? a : b
+truncation(x) = h / 2 * abs(sin(x))
+roundoff(x) = (abs(cos(x)) * ulp(x) + least(ulp(sin(x)), abs(x)**3 / 3)) / h + ulp(cos(x))
+expected(x) = truncation(x) + roundoff(x)
 
-# A logarithmic axis where the errors span several decades or stand far
-# above the estimate, as single-precision round-off does for a small
-# step: there both can be read.  A zero error has no place on it.
-stats 'deriv_data' using ((good(2) && good(6) && $6 > 0) ? $6 : NaN) nooutput
-positive = STATS_records
-epmin = positive > 0 ? STATS_min : 0
+stats 'deriv_data' using (good(2) ? truncation($2) : NaN) nooutput
+tmax = STATS_max
+stats 'deriv_data' using (good(2) ? roundoff($2) : NaN) nooutput
+rmax = STATS_max
+rmin = STATS_min
+stats 'deriv_data' using (good(2) ? expected($2) : NaN) nooutput
+summax = STATS_max
+
+# The effect that rules is the one whose estimate is the larger.  Under
+# truncation a linear axis shows the errors follow h/2 |sin x|; under
+# round-off they spread over decades, and a logarithmic one shows them
+# all, with the truncation estimate far below.  A zero error has no
+# place on it, and is counted instead.
+stats 'deriv_data' using ((good(2) && good(6) && $6 > 0) ? 1 : 0) nooutput
+positive = STATS_sum
+if (positive > 0) {
+	stats 'deriv_data' using ((good(2) && good(6) && $6 > 0) ? $6 : NaN) nooutput
+	epmin = STATS_min
+}
 stats 'deriv_data' using ((good(2) && good(6) && $6 == 0) ? 1 : 0) nooutput
 zeros = STATS_sum
-logarithmic = positive > 0 && emax > 0 && (emax > 1000 * epmin || emax > 100 * estmax)
+roundoffrules = rmax > tmax
+logarithmic = roundoffrules && positive > 0
 
 if (xlo == xhi) {
 	d = xlo == 0 ? 1 : abs(xlo) * 1e-3
-	set xrange [xlo - d : xhi + d]
-} else {
-	set xrange [xlo : xhi]
+	xlo = xlo - d
+	xhi = xhi + d
 }
-top = emax > estmax ? emax : estmax
-# The title says which scale it is.
-scale = logarithmic ? "scala logaritmica" : "scala lineare"
-set title "Errore assoluto della derivata alle differenze in avanti, ".scale
+set xrange [xlo : xhi]
+eval tics("x", xlo, xhi)
+# The errors and the estimates at full height; but the errors alone
+# where the estimates stand more than a decade above them, as they do
+# for a step far from small, where the first-order estimate says nothing.
+top = summax > emax ? summax : emax
+top = summax > 10 * emax && emax > 0 ? emax : top
+top = top > 0 ? top : 1
 if (logarithmic) {
-	# Down to two decades below the largest estimate, so that its curve
-	# shows, and a decade above the largest error, for the label.
-	bottom = estmax > 0 && estmax / 100 < epmin ? estmax / 100 : epmin
+	# Down to the least error and the least round-off estimate, and to
+	# two decades of the truncation estimate where it lies within eight
+	# decades of the top.
+	deepest = top * 1e-8
+	bottom = least(epmin, rmin)
+	if (tmax > deepest) {
+		bottom = least(bottom, tmax / 100 > deepest ? tmax / 100 : deepest)
+	}
 	set logscale y
 	set format y "%.0e"
-	set yrange [bottom / 2 : top * 10]
-	if (zeros > 0) {
-		set label 3 sprintf("%d errori nulli, non mostrati", zeros) \
-			at graph 0.5, graph 0.84 center front
-	}
+	set yrange [bottom / 1.5 : top * 1.5]
 } else {
-	# From zero to a quarter above the largest error: the error's shape at
-	# full height, and room above it for the label.
-	set yrange [0 : top > 0 ? top * 1.25 : 1]
+	set yrange [0 : top * 1.08]
+	eval tics("y", 0, top * 1.08)
 }
-set label 1 sprintf("errore massimo %.5g in x = %.5g", emax, xmax) \
-	at graph 0.5, graph 0.92 center front
-set label 2 "" at xmax, emax point pointtype 6 pointsize 2 front
-set samples samples
 
-plot estimate(x) @stars lc "dark-violet" title "troncamento atteso h/2 |sin(x)|", \
-     'deriv_data' using (fin($2)):($1 < last ? fin($6) : NaN) \
-         with points pt 7 ps 0.8 lc "red" title "errore |dnum - cos(x)|", \
-     '' using (fin($2)):($1 == last ? fin($6) : NaN) \
-         with points pt 4 ps 1.5 lw 2 lc "blue" title "ultima riga, estrapolata"
+# What the graph says, above it, where no data can lie: the scale, the
+# effect that rules, the errors left out and the largest one.
+scale = (logarithmic ? "scala logaritmica" : "scala lineare") . \
+	(roundoffrules ? ", domina l'arrotondamento" : ", domina il troncamento")
+if (logarithmic && zeros > 0) {
+	scale = scale . sprintf("; %d errori nulli, non mostrati", zeros)
+}
+lastrow = last == 1 ? "riga 1, differenza ripetuta" : "ultima riga, estrapolata"
+largest = sprintf("errore massimo %.9g in x = %.9g", emax, xmax) . \
+	(kmax == last ? (last == 1 ? ", nella riga 1, differenza ripetuta" : ", nell'ultima riga, estrapolata") : "")
+set title title."\n".scale."\n".largest
+# Only the title above the plot.
+set tmargin 4
+
+shown(v) = logarithmic && v <= 0 ? NaN : fin(v)
+sumstyle = dashed("=")
+roundstyle = curve("#")
+truncstyle = curve("*")
+points = "'deriv_data' using (fin($2)):($1 < last ? shown($6) : NaN) @dots lc 'red' title 'errore |dnum - cos(x)|', " . \
+	"'' using (fin($2)):($1 == last ? shown($6) : NaN) @square lc 'blue' title lastrow"
+# In text the sum goes first: where it lies on one of its parts, that
+# part shows; and round-off over truncation, which under truncation dips
+# to it at every zero of sin(x), where round-off is a flat line.  In a
+# picture the sum is dashed, over them.
+sum = "expected(x) @sumstyle lc 'black' title 'somma delle due stime'"
+truncated = "truncation(x) @truncstyle lc 'dark-violet' title 'troncamento h/2 |sin(x)|'"
+rounded = "roundoff(x) @roundstyle lc '#e69f00' title 'arrotondamento dei float'"
+curves = textmode ? sum.", ".truncated.", ".rounded : truncated.", ".rounded.", ".sum
+# The maximum last, so that no curve and no square hides its circle.
+maximum = "'' using (fin($2)):($1 == kmax ? shown($6) : NaN) @circle lc 'black' title 'errore massimo'"
+graph = "plot ".(few(last + 1) ? curves.", ".points : points.", ".curves).", ".maximum
+eval graph

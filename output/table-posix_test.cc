@@ -167,14 +167,57 @@ TEST(Table, ReplacedWithItsPermissions)
 	EXPECT_EQ(names(d.p), std::vector<std::string>{"deriv_data"});
 }
 
+// A table that a new file would tell apart from the old one, by a second
+// name or a special bit, is written in place: the very file, which every
+// name then shows whole.  A plain one is a new file.
+TEST(Table, WhichWay)
+{
+	const auto& [t, whole] = four();
+	struct waycase {
+		const char* what;
+		mode_t bits;
+		bool second;   // a hard link beside it
+		bool inplace;  // the same file afterwards
+	} cases[] = {
+		{"plain", 0644, false, false},   {"private", 0600, false, false},
+		{"hard link", 0644, true, true}, {"setuid", 04755, false, true},
+		{"setgid", 02755, false, true},  {"sticky", 01644, false, true},
+	};
+	for (const waycase& c : cases) {
+		folder d;
+		const std::string file = d / "deriv_data";
+		put(file, old);
+		ASSERT_EQ(chmod(file.c_str(), c.bits), 0) << c.what;
+		if (c.second) {
+			ASSERT_EQ(link(file.c_str(), (d / "second").c_str()), 0) << c.what;
+		}
+		ino_t before = inode(file);
+		int errnum = 0;
+		EXPECT_EQ(savetable(file.c_str(), t, 4, errnum), tablestatus::ok)
+			<< c.what << ": " << std::strerror(errnum);
+		EXPECT_EQ(slurp(file), whole) << c.what;
+		EXPECT_EQ(inode(file) == before, c.inplace) << c.what;
+		if (c.second) {
+			EXPECT_EQ(slurp(d / "second"), whole) << c.what;
+			EXPECT_EQ(names(d.p), (std::vector<std::string>{"deriv_data", "second"}))
+				<< c.what;
+		} else {
+			EXPECT_EQ(names(d.p), std::vector<std::string>{"deriv_data"}) << c.what;
+		}
+		if (!c.inplace) {
+			EXPECT_EQ(mode(file), c.bits) << c.what;
+		}
+	}
+}
+
 bool islink(const std::string& path)
 {
 	struct stat st;
 	return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-// A link is kept, and the file it ends at is replaced whole, beside
-// itself, in whatever folder it lies; a dangling link creates it.
+// A link is kept, and the file it ends at is written in place, the very
+// file, in whatever folder it lies; a dangling link creates it.
 TEST(Table, SymbolicLinks)
 {
 	const auto& [t, whole] = four();
@@ -198,8 +241,11 @@ TEST(Table, SymbolicLinks)
 		fs::create_symlink(to, d / "here/deriv_data");
 		if (to == "chain")
 			fs::create_symlink("../there/end", d / "here/chain");
-		if (c.existing)
+		ino_t before = 0;
+		if (c.existing) {
 			put(d / (std::string("there/") + c.file), old);
+			before = inode(d / (std::string("there/") + c.file));
+		}
 
 		int errnum = 0;
 		EXPECT_EQ(savetable((d / "here/deriv_data").c_str(), t, 4, errnum), tablestatus::ok)
@@ -207,6 +253,9 @@ TEST(Table, SymbolicLinks)
 		EXPECT_TRUE(islink(d / "here/deriv_data")) << c.to;
 		EXPECT_EQ(slurp(d / (std::string("there/") + c.file)), whole) << c.to;
 		EXPECT_EQ(names(d.p / "there"), std::vector<std::string>{c.file}) << c.to;
+		if (c.existing) {
+			EXPECT_EQ(inode(d / (std::string("there/") + c.file)), before) << c.to;
+		}
 	}
 }
 

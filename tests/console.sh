@@ -4,15 +4,28 @@
 eofint="deriv: fine dell'input mentre si attendeva un numero intero"
 eofreal="deriv: fine dell'input mentre si attendeva un numero reale"
 eofret="deriv: fine dell'input mentre si attendeva Return"
+# comma TEXT VALUE: the note on a bound typed with a decimal comma.
+comma() { printf 'deriv: "%s" letto come %s: il separatore decimale è il punto' "$1" "$2"; }
 
 # name  status  input  stdout  stderr
 check session 0 $'4\n0\n1\n\n\n' "$SESSION" ''
 check crlf 0 $'4\r\n0\r\n1\r\n\r\n\r\n' "$SESSION" ''
 check arguments 0 $'4\n0\n1\n\n\n' "$SESSION" '' -x --help deriv_data
-check blanks 0 $'\n\n  4  \n\n\t0\n  1,2\n\n\n' "$SESSION" ''
+check blanks 0 $'\n\n  4  \n\n\t0\n  1,2\n\n\n' "$SESSION" "$(comma 1,2 1)"
 check rest-of-line 0 $'4 7\n0/5\n1 2 3\n\n\n' "$SESSION" ''
 check typed-at-prompts 0 $'4\n0\n1\nsome text\n  42 , /\n' "$SESSION" ''
 check no-final-newline 0 $'4\n0\n1\n\nlast' "$SESSION" ''
+# A decimal comma is read by the rules, with a note; the point is not.
+check decimal-comma 0 $'4\n0,5\n1\n\n\n' "$SESSION" "$(comma 0,5 0)"
+check decimal-commas 0 $'4\n-0,5\n1,5\n\n\n' "$SESSION" "$(comma -0,5 -0)
+$(comma 1,5 1)"
+check decimal-point 0 $'4\n0.5\n1\n\n\n' "$Q
+$L
+$U
+ Errore Massimo: 0.049577177 quando k= 3 o x= 0.875
+$S
+$P1
+$P2" ''
 check repeat-count 0 $'2*4\n1*0\n3*1\n\n\n' "$SESSION" ''
 check exponents 0 $'4\n0E0\n.1D+1\n\n\n' "$SESSION" ''
 check reask 0 $'0\n-5\n1001\n2000\n,\n/\n3*\n4\n0\n1\n\n\n' \

@@ -12,6 +12,7 @@ mkdir -p "$gen"
 { yes '' | head -n 1000000; printf '4\n'; yes '' | head -n 1000000; printf '0\n1\n\n\n'; } >"$gen/blanklines"
 { printf '4\n0.'; head -c 100000 /dev/zero | tr '\0' '0'; printf '1\n1\n\n\n'; } >"$gen/digits"
 { printf '4\n1'; head -c 100000 /dev/zero | tr '\0' '0'; printf '\n'; } >"$gen/bignumber"
+{ printf '4\n'; head -c 1000000 /dev/zero | tr '\0' '0'; printf ','; head -c 1000000 /dev/zero | tr '\0' '5'; printf '\n1\n\n\n'; } >"$gen/longcomma"
 printf '\0\0\0\n' >"$gen/nul"
 printf '4\0\n' >"$gen/nulafter"
 printf '\xff\xfe\xc3\x28\n' >"$gen/notutf8"
@@ -29,6 +30,7 @@ measure=
 long40=$(printf '7%.0s' $(seq 40))
 x40=$(printf 'x%.0s' $(seq 40))
 zeros39=$(printf '0%.0s' $(seq 39))
+zeros40=0$zeros39
 # name  status  stderr
 while IFS='|' read -r name status err; do
 	dir="$scratch/$name"
@@ -37,10 +39,14 @@ while IFS='|' read -r name status err; do
 	(cd "$dir" && PATH="$standin" timeout 60 $measure $launcher "$deriv" <"$gen/$name" >stdout 2>stderr)
 	got=$?
 	if [ "$status" = '*' ]; then
-		# Whichever way it ends: with success, or with one diagnostic.
-		if { [ "$got" = 0 ] && [ ! -s "$dir/stderr" ]; } ||
-			{ [ "$got" = 1 ] && [ "$(wc -l <"$dir/stderr")" = 1 ] &&
-				grep -q '^deriv: ' "$dir/stderr"; }; then
+		# Whichever way it ends: with success, or with one diagnostic;
+		# before it, at most a note on each bound.
+		others=$(notnotes "$dir/stderr")
+		if [ "$(wc -l <"$dir/stderr")" -le 3 ] &&
+			{ { [ "$got" = 0 ] && [ -z "$others" ]; } ||
+				{ [ "$got" = 1 ] && [ "$(wc -l <<<"$others")" = 1 ] &&
+					grep -q '^deriv: ' <<<"$others" &&
+					[ "$(tail -n 1 "$dir/stderr")" = "$others" ]; }; }; then
 			ok
 		else
 			bad "$name" "status $got: $(head -c 300 "$dir/stderr")"
@@ -61,6 +67,7 @@ ordinary|0|
 blankline|0|
 blanklines|0|
 digits|0|
+longcomma|0|deriv: \"$zeros40...\" letto come 0: il separatore decimale è il punto
 longline|1|deriv: \"$long40...\" non è un numero intero valido: fuori dall'intervallo a 32 bit
 longword|1|deriv: \"$x40...\" non è un numero intero valido
 bignumber|1|deriv: \"1$zeros39...\" non è un numero reale valido: fuori dall'intervallo della singola precisione

@@ -37,6 +37,7 @@ got=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
 want="deriv-$version-win64/LICENSE
 deriv-$version-win64/README.md
 deriv-$version-win64/bin/deriv.exe
+deriv-$version-win64/share/deriv/deriv_common.plt
 deriv-$version-win64/share/deriv/deriv_plot.plt
 deriv-$version-win64/share/deriv/errore.plt"
 if [ "$got" = "$want" ]; then ok; else bad zip "it holds:
@@ -48,7 +49,7 @@ wineserver -w
 wine "$installer" /S /ADD_TO_PATH_CURRENT_USER >/dev/null 2>&1
 status=$?
 top="$WINEPREFIX/drive_c/Program Files/deriv"
-for f in bin/deriv.exe share/deriv/deriv_plot.plt share/deriv/errore.plt README.md LICENSE Uninstall.exe; do
+for f in bin/deriv.exe share/deriv/deriv_plot.plt share/deriv/errore.plt share/deriv/deriv_common.plt README.md LICENSE Uninstall.exe; do
 	if [ "$status" = 0 ] && [ -f "$top/$f" ]; then ok; else bad install "status $status, no $f"; fi
 done
 # userpath: the PATH of HKCU\Environment.

@@ -130,6 +130,13 @@ same() {
 $(diff "$want" "$2" | head -n 20)"; fi
 }
 
+# notnotes FILE: the lines of FILE that are not the note on a bound
+# typed with a decimal comma, the one line a run that succeeds may leave
+# on standard error (one for each bound).
+notnotes() {
+	LC_ALL=C grep -av '^deriv: ".*" letto come [^ ]*: il separatore decimale è il punto$' "$1"
+}
+
 # check NAME STATUS INPUT STDOUT STDERR [ARGS...]: one whole run.
 check() {
 	local name=$1 want=$2 input=$3 out=$4 err=$5

@@ -60,7 +60,8 @@ else
 	root="$work/root"
 fi
 for f in usr/bin/deriv usr/share/man/man1/deriv.1.gz usr/share/deriv/deriv_plot.plt \
-	usr/share/deriv/errore.plt usr/share/doc/deriv/copyright usr/share/doc/deriv/changelog.gz; do
+	usr/share/deriv/errore.plt usr/share/deriv/deriv_common.plt usr/share/doc/deriv/copyright \
+	usr/share/doc/deriv/changelog.gz; do
 	if [ -f "$root/$f" ]; then ok; else bad files "no $f"; fi
 done
 
@@ -94,7 +95,7 @@ runs() {
 	for t in "$title1" "$title2"; do
 		if grep -qF "$t" "$dir/stdout"; then ok; else bad "$name" "no graph \"$t\""; fi
 	done
-	if [ ! -e "$dir/deriv_plot.plt" ] && [ ! -e "$dir/errore.plt" ]; then ok; else
+	if [ ! -e "$dir/deriv_plot.plt" ] && [ ! -e "$dir/errore.plt" ] && [ ! -e "$dir/deriv_common.plt" ]; then ok; else
 		bad "$name" "a script was left in the folder"
 	fi
 }

@@ -114,10 +114,25 @@ sticky() {
 # bindmount FILE NAME: FILE mounted over NAME, where rename says EBUSY.
 bindmount() {
 	if ! mount --bind "$1" "$2" 2>/dev/null; then
-		unmountable=yes
+		unmountable="no bind mount here"
 		return 1
 	fi
 	mounts+=("$PWD/$2")
+}
+
+# chmoddeny: dir, moved aside, shown again at dir by bindfs, which
+# refuses every chmod there, as vfat and some network file systems do.
+chmoddeny() {
+	if ! command -v bindfs >/dev/null; then
+		unmountable="no bindfs"
+		return 1
+	fi
+	mv dir "$PWD.store" && mkdir dir || return
+	if ! bindfs --chmod-deny "$PWD.store" dir 2>/dev/null; then
+		unmountable="no FUSE here"
+		return 1
+	fi
+	mounts+=("$PWD/dir")
 }
 
 # The files under a side, with everything that the two ways of writing
@@ -162,11 +177,11 @@ onecase() {
 		mkdir -p "$c/$side/dir" "$c/$side/other" "$c/out-$side"
 		chown "$me:$me" "$c/$side/dir" "$c/$side/other" "$c/out-$side"
 		cd "$c/$side" || return
-		unmountable=no
+		unmountable=
 		if ! eval "$setup" </dev/null; then
 			cd "$scratch" || return
-			if [ $unmountable = yes ]; then
-				echo "$name: no bind mount here, skipped"
+			if [ -n "$unmountable" ]; then
+				echo "$name: $unmountable, skipped"
 			else
 				bad "$name" "cannot be set up"
 			fi
@@ -263,6 +278,12 @@ devnull|inplace|inplace|as $me ln -s /dev/null dir/deriv_data
 devfull|fail|fail|as $me ln -s /dev/full dir/deriv_data
 directory|fail|fail|mkdir dir/deriv_data
 mounted|inplace|inplace|old dir/deriv_data $me 644 && old other/mounted $me 600 && bindmount other/mounted dir/deriv_data
+# A file system that refuses chmod: a table whose bits a new file would
+# have to be given is written in place; one whose bits it gets anyway,
+# or none, is replaced.
+chmod-denied-600|inplace|inplace|old dir/deriv_data $me 600 && chmoddeny
+chmod-denied-644|whole|whole|old dir/deriv_data $me 644 && chmoddeny
+chmod-denied-missing|whole|whole|chmoddeny
 # A folder without write permission: the runner's own table in place.
 readonly-own|inplace|whole|old dir/deriv_data $me 644 && chmod 555 dir
 readonly-missing|fail|whole|chmod 555 dir

@@ -170,8 +170,8 @@ if command -v strace >/dev/null && [ "$build" = plain ] && [ -z "${DERIV_LAUNCHE
 	# attributes is made.  The program's loader makes some of these calls
 	# before main: those are not counted.
 	for dress in plain dressed; do
-		for call in newfstatat openat fgetxattr flistxattr fchown fsetxattr fremovexattr \
-			fchmod write close rename; do
+		for call in newfstatat openat getrandom fgetxattr flistxattr fchown fsetxattr \
+			fremovexattr fchmod write close rename; do
 			fresh count $dress
 			(cd "$scratch/count" && printf '1000\n0\n1\n\n\n' | PATH="$standin" strace -qq \
 				-o ../calls -e trace=write,$call "$deriv" >/dev/null 2>&1)
@@ -231,6 +231,22 @@ if command -v strace >/dev/null && [ "$build" = plain ] && [ -z "${DERIV_LAUNCHE
 		fi
 		left "$name"
 	done
+	# A signal that the program was started with ignored stays ignored
+	# there: the run goes on to its end, with the new table whole.
+	if env --ignore-signal=INT true 2>/dev/null; then
+		for sig in INT TERM HUP; do
+			name=ignored-$sig
+			fresh "$name"
+			RUNWITH="strace -qq -o /dev/null -e trace=write -e inject=write:signal=$sig:when=5 env --ignore-signal=$sig" \
+				start "$name" $'1000\n0\n1\n\n\n'
+			if [ "$status" = 0 ] && cmp -s "$dir/deriv_data" "$reference"; then ok; else
+				bad "$name" "status $status, $(cat "$dir/stderr")"
+			fi
+			left "$name"
+		done
+	else
+		echo "no env --ignore-signal: a signal ignored from the start is not tried"
+	fi
 	# Written in place, a table is not held from a signal: stopped there,
 	# the run ends at once, with part of the table written, as with >.
 	# So it does through a FIFO, which Ctrl-C must be able to stop.
@@ -292,6 +308,33 @@ if [ -z "$windows" ]; then
 		ok
 	else
 		bad linked "status $status; $(ls -lA "$dir" "$scratch/elsewhere")"
+	fi
+
+	# A link to /dev/stdout, with standard output a file: the table goes into
+	# that file, opened anew as the shell's > opens it, and the file stays
+	# the same file.  The oracle is the shell writing the same console
+	# around the same table, through the same link.
+	start four $'4\n0\n1\n\n\n'
+	cp "$dir/deriv_data" "$scratch/four.table"
+	for side in deriv shell; do
+		mkdir -p "$scratch/tostdout-$side"
+		ln -s /dev/stdout "$scratch/tostdout-$side/deriv_data"
+		: >"$scratch/tostdout-$side/out"
+	done
+	was=$(stat -c %i "$scratch/tostdout-deriv/out")
+	(cd "$scratch/tostdout-deriv" && printf '4\n0\n1\n\n\n' | run >>out 2>err)
+	status=$?
+	(cd "$scratch/tostdout-shell" && {
+		upto 4
+		sh -c 'cat "$1" >deriv_data' sh "$scratch/four.table"
+		printf '%s\n' "$S" "$P1" "$P2"
+	} >>out)
+	if [ "$status" = 0 ] && cmp -s "$scratch/tostdout-shell/out" "$scratch/tostdout-deriv/out" &&
+		[ "$(stat -c %i "$scratch/tostdout-deriv/out")" = "$was" ] && [ -L "$scratch/tostdout-deriv/deriv_data" ]; then
+		ok
+	else
+		bad stdout-file "status $status, $(cat "$scratch/tostdout-deriv/err");
+$(cmp "$scratch/tostdout-shell/out" "$scratch/tostdout-deriv/out" 2>&1)"
 	fi
 
 	# A FIFO: with no reader a failure at once; with one, it gets every

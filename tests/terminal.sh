@@ -34,7 +34,7 @@ for size in 80x24 160x50; do
 	cols=${size%x*}
 	rows=${size#*x}
 	mkdir -p "$scratch/tty$size"
-	cp "$src/output/deriv_plot.plt" "$src/output/errore.plt" "$scratch/tty$size"
+	cp "$src/output/deriv_plot.plt" "$src/output/errore.plt" "$src/output/deriv_common.plt" "$scratch/tty$size"
 	sock="$scratch/tmux$size.sock"
 	tm -f /dev/null new-session -d -x "$cols" -y "$rows" -c "$scratch/tty$size" \
 		"$launcher '$deriv'; echo \"[exit \$?]\"; sleep 600"
@@ -56,7 +56,7 @@ for size in 80x24 160x50; do
 	step "Press Return per visualizzare il grafico dell'errore"
 	tm send-keys Enter
 	step 'Errore assoluto della derivata alle differenze in avanti'
-	step 'errore massimo 0.09236 in x = 0.75'
+	step 'errore massimo 0.09236014 in x = 0.75'
 	step '[exit 0]'
 	# The count was asked twice, and the answers stand on lines of their own.
 	if [ "$(screen | grep -c 'Introduci il numero di campioni')" = 2 ]; then ok; else bad "terminal $size" "count not asked twice"; fi
@@ -66,8 +66,10 @@ for size in 80x24 160x50; do
 	# screen, wrapped lines joined, is wider than it.
 	widest=$(screen | awk '{ if (length($0) > n) n = length($0) } END { print n }')
 	if [ "$widest" -le "$cols" ]; then ok; else bad "terminal $size" "a line of $widest columns"; fi
+	# (The error graph's lower edge carries the round-off estimate, a
+	# flat line at zero for this table.)
 	frames=$(screen | awk -v c="$cols" '/--------------------\+ *$/ && length($0) >= c - 4 { n++ } END { print n + 0 }')
-	if [ "$frames" -ge 4 ]; then ok; else bad "terminal $size" "$frames frame lines across the terminal:
+	if [ "$frames" -ge 3 ]; then ok; else bad "terminal $size" "$frames frame lines across the terminal:
 $(screen | tail -n "$rows")"; fi
 	# The curves in colour: the terminal was sent colour codes.
 	if screen -e | grep -qE $'\e\\[(3[0-7]|9[0-7]|38;5;[0-9]+)m'; then ok; else bad "terminal $size" "no colours"; fi

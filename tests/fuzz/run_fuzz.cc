@@ -2,7 +2,8 @@
 // and table go to scratch files.  A run that succeeds has written ncamp +
 // 1 rows numbered 0..ncamp, its summary and both prompts, and started
 // both commands; one that fails has written one diagnostic and nothing
-// else.
+// else.  Before either, a bound typed with a decimal comma may have left
+// its note.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +66,26 @@ bool ends(std::string_view s, std::string_view tail)
 	return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
+// Takes from the front of d the notes on a bound typed with a decimal
+// comma, one line each; returns how many there were.
+int notes(std::string_view& d)
+{
+	static constexpr std::string_view note = " letto come ";
+	static constexpr std::string_view why = ": il separatore decimale è il punto\n";
+	int n = 0;
+	for (;;) {
+		size_t end = d.find('\n');
+		if (end == std::string_view::npos)
+			return n;
+		std::string_view l = d.substr(0, end + 1);
+		if (l.substr(0, 8) != "deriv: \"" || l.find(note) == std::string_view::npos ||
+		    !ends(l, why))
+			return n;
+		d.remove_prefix(end + 1);
+		n++;
+	}
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -84,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	std::fclose(err);
 	std::string_view console(consoletext), diag(diagtext);
 
+	require(notes(diag) <= 2);
 	if (status == 0) {
 		require(diag.empty() && opened == 1 && commands == 2);
 		long n = rows(tabletext);
