@@ -132,19 +132,26 @@ TEST(Analysis, ThousandIntervalsFillEveryRow)
 /*
  * Each abscissa is i*h + xinf rounded once.  Here every i*h + xinf is
  * exact in double, so rounding that to float is the one right answer;
- * forming i*h in float first gives another in some rows.
+ * forming i*h in float first gives another in some rows.  Each value
+ * meant as a float or a double is stored in a volatile one: where the
+ * machine evaluates wider (x87, FLT_EVAL_METHOD 2) an expression or even
+ * an assignment need not round to its type.
  */
 TEST(Analysis, AbscissaRoundedOnce)
 {
 	table t = fresh();
 	const float xinf = 0.1f, xsup = 1.7f;
 	analyse(512, xinf, xsup, t);
-	float h = (xsup - xinf) / 512;  // the length rounded once, then exact
+	volatile float length = xsup - xinf;  // rounded once
+	const float h = length / 512;         // exact
 	int differ = 0;
 	for (int i = 0; i <= 512; i++) {
-		double exact = static_cast<double>(i) * h + xinf;
-		EXPECT_EQ(bits(t.x[i]), bits(static_cast<float>(exact))) << i;
-		differ += bits(t.x[i]) != bits(static_cast<float>(i) * h + xinf);
+		volatile double exact = static_cast<double>(i) * h + xinf;
+		volatile float once = static_cast<float>(exact);
+		EXPECT_EQ(bits(t.x[i]), bits(once)) << i;
+		volatile float ih = static_cast<float>(i) * h;
+		volatile float twice = ih + xinf;
+		differ += bits(t.x[i]) != bits(twice);
 	}
 	EXPECT_GT(differ, 0);
 }
@@ -321,12 +328,18 @@ TEST(Analysis, SoftwareArithmeticMatchesTheMachines)
 		std::string why = differs(a, ra, b, rb, d.ncamp);
 		ASSERT_EQ(why, "") << "case " << c << ": ncamp " << d.ncamp << ", bounds "
 				   << std::hexfloat << d.xinf << " " << d.xsup;
-		float lung =
+		// Stored in volatile floats and doubles, which round to their
+		// type even where the machine evaluates wider (x87).  There the
+		// double sum is rounded to 64 bits before 53, which changes some
+		// of the rows counted, not that there are some.
+		volatile float lung =
 			static_cast<float>(std::fabs(static_cast<long double>(d.xsup) - d.xinf));
-		float h = static_cast<float>(static_cast<long double>(lung) / d.ncamp);
-		for (int i = 0; i <= d.ncamp; i++)
-			sensitive += !same(a.x[i],
-					   static_cast<float>(static_cast<double>(i) * h + d.xinf));
+		volatile float h = static_cast<float>(static_cast<long double>(lung) / d.ncamp);
+		for (int i = 0; i <= d.ncamp; i++) {
+			volatile double wide = static_cast<double>(i) * h + d.xinf;
+			volatile float stored = static_cast<float>(wide);
+			sensitive += !same(a.x[i], stored);
+		}
 	}
 	// The cases reach the roundings that only a 64-bit significand gets right.
 	EXPECT_GT(sensitive, 0);

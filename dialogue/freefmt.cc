@@ -6,6 +6,8 @@
 #include <limits>
 #include <system_error>
 
+#include <fast_float/fast_float.h>
+
 namespace {
 
 bool digit(char c)
@@ -228,10 +230,13 @@ readstatus toint(const numtext& n, int32_t& v)
 }
 
 /*
- * The shortened text, sig with its sticky 1 and exp, goes to
- * from_chars, which rounds it once, straight to the nearest float.  A
- * value far outside the floats is decided by its size alone: one above
- * them is out of range, one below them becomes the zero it rounds to.
+ * The shortened text, sig with its sticky 1 and exp, goes to fast_float,
+ * which rounds it once, straight to the nearest float, with the same code
+ * whatever the C++ library (libc++ 19 has no from_chars for float).  A value
+ * far outside the floats is decided by its size alone: one above them is
+ * out of range, one below them becomes the zero it rounds to.  Nearer
+ * the edges fast_float says so by its result, an infinity or a zero (or,
+ * in its later versions, by result_out_of_range too).
  */
 readstatus toreal(const numtext& n, float& v)
 {
@@ -270,15 +275,14 @@ readstatus toreal(const numtext& n, float& v)
 	b[len++] = 'e';
 	len = static_cast<int>(std::to_chars(b + len, b + sizeof b, n.exp - n.sticky).ptr - b);
 
-	float f;
-	auto [q, ec] = std::from_chars(b, b + len, f, std::chars_format::scientific);
-	if (ec == std::errc::result_out_of_range) {
-		if (mag > 0)
-			return readstatus::range;
-		f = zero;
-	} else if (ec != std::errc() || q != b + len) {
+	float f = 0;
+	auto [q, ec] = fast_float::from_chars(b, b + len, f, fast_float::chars_format::scientific);
+	if ((ec != std::errc() && ec != std::errc::result_out_of_range) || q != b + len)
 		return readstatus::bad;
-	}
+	if (std::isinf(f) || (ec == std::errc::result_out_of_range && mag > 0))
+		return readstatus::range;
+	if (f == 0 || ec == std::errc::result_out_of_range)
+		f = zero;  // sig has a digit that is not zero: this is an underflow
 	v = f;
 	return readstatus::ok;
 }

@@ -13,10 +13,15 @@ counts="$scratch/counts"
 # counted NAME: the count of the program called NAME in the last run.
 counted() { awk -v p="$1" '$1 == p { n = $2 } END { print n }' "$counts"; }
 
-# The counter counts: ls allocates.
-: >"$counts"
-LD_PRELOAD=$lib ALLOCCOUNT=$counts ls / >/dev/null
-if [ "$(counted ls)" -gt 0 ]; then ok; else bad counter "ls allocated nothing: $(cat "$counts")"; fi
+# The counter counts: ls allocates.  A counter built for another machine
+# (i386 on x86-64) cannot be loaded into this one's ls.
+if [ -n "${DERIV_FOREIGN:-}" ]; then
+	echo "the counter is built for another machine than ls: its check on ls skipped"
+else
+	: >"$counts"
+	LD_PRELOAD=$lib ALLOCCOUNT=$counts ls / >/dev/null
+	if [ "$(counted ls)" -gt 0 ]; then ok; else bad counter "ls allocated nothing: $(cat "$counts")"; fi
+fi
 
 # name  input (with printf's escapes)  status
 while read -r name input want; do

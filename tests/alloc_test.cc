@@ -104,12 +104,18 @@ FILE* stream(char* buf)
 	return f;
 }
 
+// Called through volatile pointers: a new-expression whose result goes
+// unused may be left out altogether (clang does at -O2), and a call the
+// compiler can see may be too.
+void* (*volatile allocate)(size_t) = operator new;
+void (*volatile release)(void*) noexcept = operator delete;
+
 TEST(Allocation, CounterCounts)
 {
 	long before = allocations;
 	FILE* f = std::tmpfile();
 	std::fclose(f);
-	delete new int(1);
+	release(allocate(sizeof(int)));
 	EXPECT_GE(allocations - before, 2);
 }
 
