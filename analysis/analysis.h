@@ -27,10 +27,3 @@ result analyse(int32_t ncamp, float xinf, float xsup, table& t);
 // machine: the one that analyse uses where long double is not the x87
 // format, or where the build asks for it (DERIV_SOFTWARE).
 result analysesoftware(int32_t ncamp, float xinf, float xsup, table& t);
-
-// Sine and cosine of x rounded to the nearest float: as the software
-// arithmetic takes them, and as the exact library alone gives them.
-float softsin(float x);
-float softcos(float x);
-float exactsin(float x);
-float exactcos(float x);

@@ -1,5 +1,7 @@
 #include "analysis/analysis.h"
 
+#include "analysis/sincos.h"
+
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -156,15 +158,18 @@ TEST(Analysis, AbscissaRoundedOnce)
 	EXPECT_GT(differ, 0);
 }
 
-// Sine and cosine are the floats nearest to them at the stored abscissa.
+// Sine and cosine are the floats nearest to them at the stored abscissa,
+// as the 333-bit arithmetic alone finds them, in either arithmetic.
 TEST(Analysis, SineAndCosineNearest)
 {
 	table t = fresh();
-	analyse(maxcamp, -7, 11, t);
-	for (int i = 0; i <= maxcamp; i++) {
-		double x = t.x[i];
-		ASSERT_EQ(bits(t.fx[i]), bits(static_cast<float>(std::sin(x)))) << x;
-		ASSERT_EQ(bits(t.dfx[i]), bits(static_cast<float>(std::cos(x)))) << x;
+	for (auto how : {analyse, analysesoftware}) {
+		how(maxcamp, -7, 11, t);
+		for (int i = 0; i <= maxcamp; i++) {
+			float x = t.x[i];
+			ASSERT_EQ(bits(t.fx[i]), bits(precisesine(x))) << x;
+			ASSERT_EQ(bits(t.dfx[i]), bits(precisecosine(x))) << x;
+		}
 	}
 }
 
@@ -343,92 +348,6 @@ TEST(Analysis, SoftwareArithmeticMatchesTheMachines)
 	}
 	// The cases reach the roundings that only a 64-bit significand gets right.
 	EXPECT_GT(sensitive, 0);
-}
-
-// Of all positive floats these three round wrongly from double's sine
-// or cosine: the software arithmetic must settle them exactly.
-struct hardcase {
-	float x;
-	bool cosine;
-	float want;
-};
-
-// Any finite float.
-float anyfloat(std::mt19937& g)
-{
-	float x;
-	do
-		x = std::bit_cast<float>(static_cast<uint32_t>(g()));
-	while (!std::isfinite(x));
-	return x;
-}
-
-const hardcase hard[] = {
-	{0x1.33333p+13f, false, -0x1.63f4bap-2f},
-	{0x1.3170fp+63f, true, 0x1.fe2976p-1f},
-	{0x1.2b9622p+67f, true, 0x1.f0285ep-1f},
-};
-
-TEST(Analysis, HardSinesAndCosines)
-{
-	for (const hardcase& c : hard)
-		for (float s : {1.0f, -1.0f}) {
-			float x = s * c.x;
-			float want = c.cosine ? c.want : s * c.want;
-			double plain = c.cosine ? std::cos(static_cast<double>(x))
-						: std::sin(static_cast<double>(x));
-			EXPECT_NE(bits(static_cast<float>(plain)), bits(want)) << x;
-			EXPECT_EQ(bits(c.cosine ? softcos(x) : softsin(x)), bits(want)) << x;
-			EXPECT_EQ(bits(c.cosine ? exactcos(x) : exactsin(x)), bits(want)) << x;
-		}
-}
-
-// The software sine and cosine against the x87 ones on every float of
-// three whole binades and a large sample of the rest; elsewhere against
-// the exact library alone, on a smaller sample.
-TEST(Analysis, SoftwareSineAndCosine)
-{
-	auto check = [](float x) {
-		float s = softsin(x), c = softcos(x);
-		float ws = x87 ? static_cast<float>(std::sin(static_cast<long double>(x)))
-			       : exactsin(x);
-		float wc = x87 ? static_cast<float>(std::cos(static_cast<long double>(x)))
-			       : exactcos(x);
-		return bits(s) == bits(ws) && bits(c) == bits(wc);
-	};
-	long wrong = 0;
-	if (x87)
-		for (int e : {0, -12, 20}) {
-			uint32_t from = bits(std::ldexp(1.0f, e)), to = bits(std::ldexp(2.0f, e));
-			for (uint32_t b = from; b < to; b++)
-				if (!check(std::bit_cast<float>(b)) && wrong++ < 5)
-					ADD_FAILURE() << std::hexfloat << std::bit_cast<float>(b);
-		}
-	std::mt19937 g(7);
-	for (int i = 0; i < (x87 ? 1000000 : 3000); i++) {
-		float x = anyfloat(g);
-		if (!check(x) && wrong++ < 5)
-			ADD_FAILURE() << std::hexfloat << x;
-	}
-	EXPECT_EQ(wrong, 0);
-}
-
-// The exact library's sine and cosine are the nearest floats, for huge
-// arguments too.
-TEST(Analysis, ExactSineAndCosine)
-{
-	if (!x87)
-		GTEST_SKIP() << "no x87 functions to compare with";
-	std::mt19937 g(11);
-	for (int i = 0; i < 4000; i++) {
-		float x = anyfloat(g);
-		ASSERT_EQ(bits(exactsin(x)),
-			  bits(static_cast<float>(std::sin(static_cast<long double>(x)))))
-			<< std::hexfloat << x;
-		ASSERT_EQ(bits(exactcos(x)),
-			  bits(static_cast<float>(std::cos(static_cast<long double>(x)))))
-			<< std::hexfloat << x;
-	}
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The analysis at 1000 intervals, natively and in software, and the
+// One row's sine and cosine, the program's own against the x87 library's;
+// the analysis at 1000 intervals, natively and in software; and the
 // 1001-row table formatted and written to a scratch file.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "analysis/analysis.h"
+#include "analysis/sincos.h"
 #include "output/table.h"
 
 namespace {
@@ -28,6 +31,37 @@ void analysis(benchmark::State& state, result (*how)(int32_t, float, float, tabl
 }
 BENCHMARK_CAPTURE(analysis, native, analyse);
 BENCHMARK_CAPTURE(analysis, software, analysesoftware);
+
+// Sine and cosine of one row, through the abscissas of a table: the
+// program's own, rounded to single precision, and the x87 library's
+// sincosl of the same float, which the native analysis once called.
+void rowsincos(benchmark::State& state)
+{
+	analyse(maxcamp, -3, 3, t);
+	int i = 0;
+	for (auto _ : state) {
+		float s, c;
+		sinecosine(t.x[i], s, c);
+		benchmark::DoNotOptimize(s);
+		benchmark::DoNotOptimize(c);
+		i = i == maxcamp ? 0 : i + 1;
+	}
+}
+BENCHMARK(rowsincos);
+
+void rowsincosl(benchmark::State& state)
+{
+	analyse(maxcamp, -3, 3, t);
+	int i = 0;
+	for (auto _ : state) {
+		long double s, c;
+		sincosl(t.x[i], &s, &c);
+		benchmark::DoNotOptimize(s);
+		benchmark::DoNotOptimize(c);
+		i = i == maxcamp ? 0 : i + 1;
+	}
+}
+BENCHMARK(rowsincosl);
 
 // The rows alone, into a file kept open.
 void rows(benchmark::State& state)

@@ -47,6 +47,9 @@ if grep -q 'BIND_NOW' <<<"$dyn" && grep -q GNU_RELRO <<<"$segments" &&
 else
 	bad hardening "no relro, bind-now or protected functions"
 fi
+# Built with Debian's flags, the library still imports no sine or cosine.
+out=$(bash "$src/tests/imports.sh" nm "$build/libderivlib.a" 2>&1)
+if [ $? = 0 ]; then ok; else bad imports "$out"; fi
 control=$(dpkg-deb -f "$deb" Recommends Maintainer)
 if grep -qx 'Recommends: gnuplot' <<<"$control" && grep -q '<.*@.*>' <<<"$control"; then ok; else
 	bad control "$control"
