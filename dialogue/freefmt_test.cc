@@ -8,9 +8,9 @@
 #include <limits>
 #include <string>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+
+#include "tests/scratch.h"
 
 namespace {
 
@@ -19,12 +19,7 @@ struct input {
 	FILE* f;
 	reader r;
 
-	explicit input(const std::string& s) : f(std::tmpfile())
-	{
-		std::fwrite(s.data(), 1, s.size(), f);
-		std::rewind(f);
-		r = reader{f, {}, 0, false, 0};
-	}
+	explicit input(const std::string& s) : f(scratchwith(s)) { r = reader{f, {}, 0, false, 0}; }
 	~input() { std::fclose(f); }
 };
 
@@ -446,15 +441,12 @@ TEST(Reader, Lines)
 
 TEST(Reader, ReadErrorIsNotEndOfInput)
 {
-	// A stream open only for writing fails every read.
-	FILE* f = std::tmpfile();
+	FILE* f = unreadable();
 	ASSERT_NE(f, nullptr);
-	FILE* w = fdopen(dup(fileno(f)), "w");
-	reader r{w, {}, 0, false, 0};
+	reader r{f, {}, 0, false, 0};
 	int32_t v = unset;
 	EXPECT_EQ(readint(r, v), readstatus::ioerr);
 	EXPECT_EQ(readline(r), readstatus::ioerr);
-	std::fclose(w);
 	std::fclose(f);
 }
 
@@ -505,12 +497,11 @@ TEST(Writer, RealsReadBack)
 // What emit writes of the line l.
 std::string emitted(line& l)
 {
-	char buf[512];
-	FILE* f = fmemopen(buf, sizeof buf, "w");
+	FILE* f = scratchfile();
 	EXPECT_TRUE(emit(f, l));
-	long n = std::ftell(f);
+	std::string s = contents(f);
 	std::fclose(f);
-	return std::string(buf, static_cast<size_t>(n));
+	return s;
 }
 
 TEST(Writer, Lines)
@@ -548,8 +539,9 @@ TEST(Writer, Lines)
 
 TEST(Writer, FailedWriteIsReported)
 {
-	FILE* f = std::fopen("/dev/full", "w");
-	ASSERT_NE(f, nullptr);
+	FILE* f = fullstream();
+	if (f == nullptr)
+		GTEST_SKIP() << "no full device on this system";
 	EXPECT_FALSE(say(f, "question"));
 	std::fclose(f);
 }

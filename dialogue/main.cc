@@ -1,8 +1,7 @@
 // The entry point: the console's buffers, the graphs' scripts, one run.
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 
+#include "dialogue/console.h"
 #include "dialogue/run.h"
 #include "output/plot.h"
 #include "output/table.h"
@@ -22,14 +21,14 @@ int main()
 	// only fall back on buffers of its own.
 	(void)std::setvbuf(stdin, inbuf, _IOFBF, sizeof inbuf);
 	(void)std::setvbuf(stdout, outbuf, _IOFBF, sizeof outbuf);
+	beginconsole();
 
 	// gnuplot takes a script of the current directory first, then looks
-	// in GNUPLOT_LIB: there it finds the program's own.
-	char dir[PATH_MAX];
-	if (scriptdir(dir, sizeof dir))
-		lendscripts(dir);
+	// in GNUPLOT_LIB: there it finds the program's own.  Without them it
+	// still draws what the folder's own scripts say.
+	(void)addscriptfolder();
 
-	runio io{stdin, stdout, stderr, savetable, std::system};
+	runio io{stdin, stdout, stderr, savetable, runcommand};
 	int status = run(io);
 	// The run flushed every line it wrote; a deferred error can still
 	// show when the console is closed.
@@ -37,5 +36,6 @@ int main()
 		std::perror("deriv: errore di scrittura sullo standard output");
 		status = 1;
 	}
+	endconsole();
 	return status;
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/scratch.h"
+
 namespace {
 
 // What a run was given and what it left, all in memory.
@@ -35,19 +37,10 @@ tablestatus savetmp(const char* name, const table& t, int32_t ncamp, int& errnum
 		errnum = openerr;
 		return tablestatus::open;
 	}
-	FILE* f = std::tmpfile();
+	FILE* f = scratchfile();
 	bool ok = writetable(fileno(f), t, ncamp);
 	std::fclose(f);
 	return ok ? tablestatus::ok : tablestatus::write;
-}
-
-std::string slurp(FILE* f)
-{
-	std::string s;
-	std::rewind(f);
-	for (int c; (c = std::getc(f)) != EOF;)
-		s.push_back(static_cast<char>(c));
-	return s;
 }
 
 struct session {
@@ -60,15 +53,13 @@ session runwith(const std::string& answers, FILE* console = nullptr)
 	commands.clear();
 	written.clear();
 	opened = 0;
-	FILE* in = std::tmpfile();
-	std::fwrite(answers.data(), 1, answers.size(), in);
-	std::rewind(in);
-	out = console != nullptr ? console : std::tmpfile();
-	FILE* err = std::tmpfile();
+	FILE* in = scratchwith(answers);
+	out = console != nullptr ? console : scratchfile();
+	FILE* err = scratchfile();
 	session s;
 	s.status = run(runio{in, out, err, savetmp, record});
-	s.out = console != nullptr ? "" : slurp(out);
-	s.err = slurp(err);
+	s.out = console != nullptr ? "" : contents(out);
+	s.err = contents(err);
 	std::fclose(in);
 	if (console == nullptr)
 		std::fclose(out);
@@ -268,8 +259,9 @@ TEST(Run, TableThatCannotBeCreated)
 
 TEST(Run, ConsoleThatCannotBeWritten)
 {
-	FILE* full = std::fopen("/dev/full", "w");
-	ASSERT_NE(full, nullptr);
+	FILE* full = fullstream();
+	if (full == nullptr)
+		GTEST_SKIP() << "no full device on this system";
 	session s = runwith("4\n0\n1\n\n\n", full);
 	std::fclose(full);
 	EXPECT_EQ(s.status, 1);

@@ -12,12 +12,15 @@
 # wait for one: both then draw as text, as large as the terminal that
 # gnuplot writes to (stty tells its size, through /proc; 79x24 through a
 # pipe or to a file), with colours where that terminal has them.  With a
-# display the graph gets a window of its own, titled and placed apart
-# from the other graph's.
-desktop = GPVAL_TERM eq "qt" || GPVAL_TERM eq "wxt" || GPVAL_TERM eq "x11"
+# display, and always on Windows and macOS, which need none, the graph
+# gets a window of its own, titled and placed apart from the other
+# graph's.
+desktop = GPVAL_TERM eq "qt" || GPVAL_TERM eq "wxt" || GPVAL_TERM eq "x11" || \
+    GPVAL_TERM eq "windows"
 textmode = 0
 cols = 0
 if (GPVAL_TERM eq "unknown" || (desktop && GPVAL_SYSNAME ne "Darwin" && \
+    strstrt(GPVAL_SYSNAME, "Windows") == 0 && GPVAL_TERM ne "windows" && \
     system("echo \"${DISPLAY}${WAYLAND_DISPLAY}\"") eq "")) {
 	tty = system("s=$(stty size </proc/$PPID/fd/1 2>/dev/null) && echo $s $(tput colors 2>/dev/null)")
 	rows = words(tty) >= 2 ? word(tty, 1) + 0 : 0

@@ -1,7 +1,6 @@
 // The two graph views, each drawn by gnuplot when the user presses Return.
 #pragma once
 
-#include <cstddef>
 #include <cstdio>
 
 #include "dialogue/freefmt.h"
@@ -19,12 +18,20 @@ enum class plotstatus {
 // command; the commands' own status plays no part.
 plotstatus showplots(reader& r, FILE* out, int (*command)(const char*), readstatus& rd);
 
-// The folder of this program's own scripts, found from the running
-// executable: ../share/deriv from its folder once installed, its own
-// folder in the build tree.  False when neither holds them.
-bool scriptdir(char* dir, size_t size);
+// Puts the folder of the program's own scripts after the folders of
+// GNUPLOT_LIB, where gnuplot looks for a script that the current
+// directory does not hold, for every command the program starts.  The
+// folder is found from the running executable: ../share/deriv from its
+// folder once installed, its own folder in the build tree.  On Windows
+// gnuplot's standard install folder also goes at the end of PATH where
+// PATH holds no gnuplot.exe, whether the scripts are found or not.
+// Needs no memory from the heap on POSIX.  False where no folder holds
+// the scripts or GNUPLOT_LIB could not be set; it is then as it was.
+bool addscriptfolder();
 
-// Adds dir after the folders of GNUPLOT_LIB, where gnuplot looks for a
-// script that the current directory does not hold, and hands the result
-// to the commands the program starts.  Needs no memory from the heap.
-void lendscripts(const char* dir);
+// Runs one command line to its end, as the platform's command
+// interpreter would, and gives its exit status: std::system on POSIX; on
+// Windows the program named first, searched along PATH alone (never in
+// the current folder), started by its full path with the same command
+// line.  A command that cannot be started is reported on standard error.
+int runcommand(const char* cmd);

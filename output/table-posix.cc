@@ -338,6 +338,22 @@ replacing replacewhole(const char* name, const table& t, int32_t ncamp, tablesta
 
 }  // namespace
 
+const char* const tablelineend = "\n";
+
+bool writeall(int fd, const char* p, size_t n)
+{
+	while (n > 0) {
+		ssize_t w = write(fd, p, n);
+		if (w < 0 && errno == EINTR)
+			continue;
+		if (w < 0)
+			return false;
+		p += w;
+		n -= static_cast<size_t>(w);
+	}
+	return true;
+}
+
 tablestatus savetable(const char* name, const table& t, int32_t ncamp, int& errnum)
 {
 	writesignals before;

@@ -1,11 +1,8 @@
 // The table's rows as text; saving them as a file is the system's part
-// (table-posix.cc).
+// (table-posix.cc, table-win32.cc).
 #include "output/table.h"
 
-#include <cerrno>
 #include <cstring>
-
-#include <unistd.h>
 
 #include "dialogue/freefmt.h"
 
@@ -18,21 +15,6 @@ constexpr int rwidth = 15;  // the longest real, as -1.00000775e-36
 // The rows on their way to the file; a whole table of 1000 intervals,
 // about 90 kB, takes two writes.
 char buf[1 << 16];
-
-// Writes all n bytes of p, through short writes and interruptions.
-bool writeall(int fd, const char* p, size_t n)
-{
-	while (n > 0) {
-		ssize_t w = write(fd, p, n);
-		if (w < 0 && errno == EINTR)
-			continue;
-		if (w < 0)
-			return false;
-		p += w;
-		n -= static_cast<size_t>(w);
-	}
-	return true;
-}
 
 }  // namespace
 
@@ -48,7 +30,9 @@ bool writetable(int fd, const table& t, int32_t ncamp)
 		rnum(l, t.dfx[i], rwidth);
 		rnum(l, t.dnum[i], rwidth);
 		rnum(l, t.err[i], rwidth);
-		endline(l);
+		// A row is far shorter than a line's room.
+		for (const char* e = tablelineend; *e != '\0'; e++)
+			l.s[l.n++] = *e;
 		size_t n = static_cast<size_t>(l.n);
 		if (used + n > sizeof buf) {
 			if (!writeall(fd, buf, used))

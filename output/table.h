@@ -1,6 +1,7 @@
 // The table file deriv_data: one line per row of the sample table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "analysis/analysis.h"
@@ -8,8 +9,15 @@
 constexpr const char* tablename = "deriv_data";
 
 // Writes rows 0..ncamp to the open file fd, one line of six columns each,
-// through a buffer of its own.  False with errno set when a write fails.
+// ended as the system ends a line of text, through a buffer of its own.
+// False with errno set when a write fails.
 bool writetable(int fd, const table& t, int32_t ncamp);
+
+// The system's part of the writing (table-posix.cc, table-win32.cc): how
+// a line of text ends ("\n", or "\r\n" on Windows), and a write of all n
+// bytes of p to fd, false with errno set.
+extern const char* const tablelineend;
+bool writeall(int fd, const char* p, size_t n);
 
 enum class tablestatus {
 	ok,

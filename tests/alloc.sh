@@ -1,6 +1,7 @@
 # The program that users run allocates nothing: the built deriv with a
 # counting allocator preloaded, over whole runs that succeed and fail.
 . "$(dirname "$0")/lib.sh"
+unixonly "no allocator can be preloaded"
 
 lib=${ALLOCCOUNT_LIB:+$(readlink -f "$ALLOCCOUNT_LIB")}
 if [ -z "$lib" ] || [ "$build" != plain ] || [ -n "${DERIV_LAUNCHER:-}" ]; then

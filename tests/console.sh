@@ -90,11 +90,11 @@ for out in full closed; do
 	dir="$scratch/console-$out"
 	mkdir -p "$dir"
 	if [ $out = full ]; then
-		(cd "$dir" && printf '4\n0\n1\n\n\n' | PATH="$standin" $launch "$deriv" >/dev/full 2>stderr)
+		(cd "$dir" && printf '4\n0\n1\n\n\n' | run >/dev/full 2>stderr)
 		status=$?
 		reason='No space left on device'
 	else
-		(cd "$dir" && printf '4\n0\n1\n\n\n' | PATH="$standin" $launch "$deriv" >&- 2>stderr)
+		(cd "$dir" && printf '4\n0\n1\n\n\n' | run >&- 2>stderr)
 		status=$?
 		reason='Bad file descriptor'
 	fi
@@ -103,33 +103,45 @@ for out in full closed; do
 	if [ ! -e "$dir/deriv_data" ]; then ok; else bad console-$out "deriv_data written"; fi
 done
 
-# Standard input that cannot be read is no end of input.
+# Standard input that cannot be read is no end of input.  The reason is
+# the C library's: Windows' gives another for these two.
 for in in directory closed; do
 	dir="$scratch/input-$in"
 	mkdir -p "$dir"
 	if [ $in = directory ]; then
-		(cd "$dir" && PATH="$standin" $launch "$deriv" </ >stdout 2>stderr)
+		(cd "$dir" && run </ >stdout 2>stderr)
 		status=$?
 		reason='Is a directory'
 	else
-		(cd "$dir" && PATH="$standin" $launch "$deriv" <&- >stdout 2>stderr)
+		(cd "$dir" && run <&- >stdout 2>stderr)
 		status=$?
 		reason='Bad file descriptor'
 	fi
 	if [ $status = 1 ]; then ok; else bad input-$in "status $status"; fi
-	same input-$in "$dir/stderr" "deriv: errore di lettura dello standard input: $reason"
+	if [ -n "$windows" ]; then
+		if grep -q "^deriv: errore di lettura dello standard input: [A-Z].*"$'\r$' "$dir/stderr" &&
+			[ "$(wc -l <"$dir/stderr")" = 1 ]; then ok; else bad input-$in "$(cat "$dir/stderr")"; fi
+	else
+		same input-$in "$dir/stderr" "deriv: errore di lettura dello standard input: $reason"
+	fi
 done
 
 # A pipe whose reader has gone: the program ends by SIGPIPE, as the other
-# commands of a pipeline do.  The pipe is a FIFO opened both ways first,
+# commands of a pipeline do.  Windows has no such signal: there the write
+# fails, and the run with it.  The pipe is a FIFO opened both ways first,
 # so that its write end opens at once; that first end closed, the write
 # end has no reader left before the program starts.
 dir="$scratch/pipe"
 mkdir -p "$dir"
 mkfifo "$dir/pipe"
 (cd "$dir" && exec 3<>pipe 4>pipe 3>&- &&
-	printf '4\n0\n1\n\n\n' | PATH="$standin" $launch "$deriv" >&4 4>&- 2>stderr
+	printf '4\n0\n1\n\n\n' | run >&4 4>&- 2>stderr
 	echo "$?" >status)
-if [ "$(cat "$dir/status")" = 141 ]; then ok; else bad pipe "status $(cat "$dir/status")"; fi
+if [ -n "$windows" ]; then
+	if [ "$(cat "$dir/status")" = 1 ] &&
+		grep -q "^deriv: errore di scrittura sullo standard output: " "$dir/stderr"; then ok; else
+		bad pipe "status $(cat "$dir/status"): $(cat "$dir/stderr")"
+	fi
+elif [ "$(cat "$dir/status")" = 141 ]; then ok; else bad pipe "status $(cat "$dir/status")"; fi
 
 finish

@@ -1,6 +1,7 @@
 # Hostile input, end to end: each gives a value or a clear diagnostic,
 # never a crash or a hang, and needs no memory in proportion to its size.
 . "$(dirname "$0")/lib.sh"
+unixonly "GNU time would measure Wine's memory, not the program's"
 
 gen="$scratch/gen"
 mkdir -p "$gen"

@@ -4,9 +4,9 @@
 #   bash SCRIPT DERIV SOURCE-DIR [plain|sanitized]
 #
 # DERIV_LAUNCHER, if set, is the command that runs a program built for
-# another machine (qemu-aarch64 -L /usr/aarch64-linux-gnu); $launch
-# stands before every start of the program.  Each start has a time
-# limit, so that no script hangs.
+# another machine (qemu-aarch64 -L /usr/aarch64-linux-gnu, or Wine);
+# $launch stands before every start of the program.  Each start has a
+# time limit, so that no script hangs.
 set -u
 deriv=$(readlink -f "$1")
 src=$(readlink -f "$2")
@@ -26,19 +26,50 @@ fail=0
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
+# A Windows build (deriv.exe) runs under Wine: its lines end in CR LF, its
+# folders are Windows paths (Z: is Wine's /), and its command path is
+# Wine's own, with the folders of WINEPATH before it.
+windows=
+case $deriv in *.exe) windows=yes ;; esac
+# winpath PATH: the Windows path of a file of this system.
+winpath() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
+# winpaths FOLDERS: a list of folders parted by colons, as one parted by
+# semicolons.
+winpaths() {
+	local out= d
+	local IFS=:
+	for d in $1; do out="$out${out:+;}$(winpath "$d")"; done
+	printf '%s' "$out"
+}
+
+# unixonly REASON: a script that needs what Windows lacks ends here,
+# skipped, on Windows, saying why.
+unixonly() {
+	if [ -n "$windows" ]; then
+		echo "on Windows $1: skipped"
+		exit 77
+	fi
+}
+
 # A stand-in gnuplot, first on the path: it records its arguments and
 # working folder, and with GNUPLOT_SAY set also writes them to its own
-# standard output, which it shares with the program.
+# standard output, which it shares with the program.  On Windows it is
+# the program built for that (tests/gnuplot-standin.cc).
 mkdir "$scratch/bin"
-cat >"$scratch/bin/gnuplot" <<'STANDIN'
+if [ -n "$windows" ]; then
+	cp "$GNUPLOT_STANDIN" "$scratch/bin/gnuplot.exe"
+	standin="$scratch/bin"
+else
+	cat >"$scratch/bin/gnuplot" <<'STANDIN'
 #!/bin/sh
 printf '%s in %s\n' "$*" "$(basename "$PWD")" >>"$GNUPLOT_LOG"
 [ -n "${GNUPLOT_SAY:-}" ] && echo "[gnuplot $*]"
 exit 0
 STANDIN
-chmod +x "$scratch/bin/gnuplot"
+	chmod +x "$scratch/bin/gnuplot"
+	standin="$scratch/bin:$PATH"
+fi
 export GNUPLOT_LOG="$scratch/gnuplot.log"
-standin="$scratch/bin:$PATH"
 
 Q=' Introduci il numero di campioni da utilizzare (MAX 1000):  '
 L=" Introduci l'estremo inferiore :  "
@@ -60,11 +91,21 @@ upto() { printf '%s\n' "$SESSION" | head -n "$1"; }
 ok() { pass=$((pass + 1)); }
 bad() { fail=$((fail + 1)); echo "FAIL $1: $2"; }
 
+# run [ARGS...]: the program, with a time limit, under RUNWITH if that is
+# set (strace, say), with the stand-in gnuplot first on its command path,
+# or the folders of RUNPATH (parted by colons) as its whole command path.
+run() {
+	if [ -n "$windows" ]; then
+		WINEPATH=$(winpaths "${RUNPATH:-$standin}") GNUPLOT_LOG=$(winpath "$GNUPLOT_LOG") \
+			"$timeout" 120 ${RUNWITH:-} $launcher "$deriv" "$@"
+	else
+		PATH="${RUNPATH:-$standin}" "$timeout" 120 ${RUNWITH:-} $launcher "$deriv" "$@"
+	fi
+}
+
 # start NAME INPUT [ARGS...]: runs the program in the folder
-# $scratch/NAME (made if missing) with INPUT as its standard input and
-# the stand-in gnuplot on the path; sets $dir and $status.  RUNWITH, if
-# set, is a command that the program is run under (strace, say), and
-# LIMIT a ulimit for the run.
+# $scratch/NAME (made if missing) with INPUT as its standard input;
+# sets $dir and $status.  LIMIT, if set, is a ulimit for the run.
 start() {
 	local name=$1 input=$2
 	shift 2
@@ -72,16 +113,19 @@ start() {
 	mkdir -p "$dir"
 	: >"$GNUPLOT_LOG"
 	(cd "$dir" && { [ -z "${LIMIT:-}" ] || ulimit $LIMIT; } && printf '%s' "$input" |
-		PATH="${RUNPATH:-$standin}" "$timeout" 120 ${RUNWITH:-} $launcher "$deriv" "$@" \
-		>stdout 2>stderr)
+		run "$@" >stdout 2>stderr)
 	status=$?
 }
+
+# lines: standard input with each line ended as the program ends it, by
+# CR LF on Windows.
+lines() { if [ -n "$windows" ]; then sed 's/$/\r/'; else cat; fi; }
 
 # same NAME FILE TEXT: the file holds exactly TEXT and a line end (or
 # nothing, for an empty TEXT).
 same() {
 	local want="$scratch/want"
-	if [ -n "$3" ]; then printf '%s\n' "$3" >"$want"; else : >"$want"; fi
+	if [ -n "$3" ]; then printf '%s\n' "$3" | lines >"$want"; else : >"$want"; fi
 	if cmp -s "$2" "$want"; then ok; else bad "$1" "$(basename "$2") differs:
 $(diff "$want" "$2" | head -n 20)"; fi
 }

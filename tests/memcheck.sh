@@ -1,5 +1,6 @@
 # Whole runs under valgrind's memcheck: no error and no leak.
 . "$(dirname "$0")/lib.sh"
+unixonly "valgrind cannot run the program"
 
 if ! command -v valgrind >/dev/null; then
 	echo "valgrind is missing: skipped"

@@ -33,38 +33,100 @@ started second-prompt "-p deriv_plot.plt in second-prompt"
 
 # No gnuplot at all, or one that fails: the shell or gnuplot says so and
 # the run goes on to its end.
+# On Windows the program says so itself, and the stand-in fails when
+# GNUPLOT_FAIL is set.
 mkdir -p "$scratch/empty" "$scratch/failing"
-printf '#!/bin/sh\necho "gnuplot: cannot draw" >&2\nexit 1\n' >"$scratch/failing/gnuplot"
-chmod +x "$scratch/failing/gnuplot"
+if [ -n "$windows" ]; then
+	cp "$GNUPLOT_STANDIN" "$scratch/failing/gnuplot.exe"
+	export GNUPLOT_FAIL=1
+	notfound='^deriv: impossibile avviare gnuplot: non si trova nel PATH'$'\r$'
+else
+	printf '#!/bin/sh\necho "gnuplot: cannot draw" >&2\nexit 1\n' >"$scratch/failing/gnuplot"
+	chmod +x "$scratch/failing/gnuplot"
+	notfound='gnuplot.*not found'
+fi
 RUNPATH="$scratch/empty" start missing $'4\n0\n1\n\n\n'
 if [ "$status" = 0 ]; then ok; else bad missing "status $status"; fi
 same missing "$dir/stdout" "$SESSION"
-if [ "$(grep -c 'gnuplot.*not found' "$dir/stderr")" = 2 ]; then ok; else bad missing "$(cat "$dir/stderr")"; fi
+if [ "$(grep -c "$notfound" "$dir/stderr")" = 2 ]; then ok; else bad missing "$(cat "$dir/stderr")"; fi
 RUNPATH="$scratch/failing" check failing 0 $'4\n0\n1\n\n\n' "$SESSION" 'gnuplot: cannot draw
 gnuplot: cannot draw'
+unset GNUPLOT_FAIL
 
 # The program's own script folder, the build's here, follows any folders
-# that the user has put in GNUPLOT_LIB.
+# that the user has put in GNUPLOT_LIB: parted by colons, or on Windows
+# by semicolons, where the stand-in reports what it was given.
 builddir=$(dirname "$deriv")
-printf '#!/bin/sh\necho "$GNUPLOT_LIB" >>"$GNUPLOT_LOG"\n' >"$scratch/bin/gnuplot-lib"
-chmod +x "$scratch/bin/gnuplot-lib"
 mkdir -p "$scratch/lib"
-ln -sf "$scratch/bin/gnuplot-lib" "$scratch/lib/gnuplot"
+if [ -n "$windows" ]; then
+	builddir=$(winpath "$builddir")
+	cp "$GNUPLOT_STANDIN" "$scratch/lib/gnuplot.exe"
+	export GNUPLOT_REPORT=$(winpath "$scratch/report")
+	# The folders given, as the stand-in gives them back.
+	given() { sed -n 's/^lib: //p' "$scratch/report"; rm -f "$scratch/report"; }
+	libcases='unset - @
+one C:\plots C:\plots;@
+two C:\a;D:\b C:\a;D:\b;@'
+else
+	printf '#!/bin/sh\necho "$GNUPLOT_LIB" >>"$GNUPLOT_LOG"\n' >"$scratch/bin/gnuplot-lib"
+	chmod +x "$scratch/bin/gnuplot-lib"
+	ln -sf "$scratch/bin/gnuplot-lib" "$scratch/lib/gnuplot"
+	given() { cat "$GNUPLOT_LOG"; }
+	libcases='unset - @
+one /opt/plots /opt/plots:@
+two /a:/b /a:/b:@'
+fi
 while read -r name user want; do
 	[ "$user" = - ] && user=
 	want=${want//@/$builddir}
 	GNUPLOT_LIB=$user RUNPATH="$scratch/lib:$PATH" start "lib-$name" $'4\n0\n1\n\n\n'
-	started "lib-$name" "$want
-$want"
-done <<CASES
-unset - @
-one /opt/plots /opt/plots:@
-two /a:/b /a:/b:@
-CASES
+	got=$(given)
+	if [ "$got" = "$want
+$want" ]; then ok; else bad "lib-$name" "gnuplot was given: $got"; fi
+done <<<"$libcases"
 (unset GNUPLOT_LIB; RUNPATH="$scratch/lib:$PATH" start lib-none $'4\n0\n1\n\n\n'
- [ "$(cat "$GNUPLOT_LOG")" = "$builddir
-$builddir" ] || echo "no GNUPLOT_LIB at all: $(cat "$GNUPLOT_LOG")") >"$scratch/none.out"
+ got=$(given)
+ [ "$got" = "$builddir
+$builddir" ] || echo "no GNUPLOT_LIB at all: $got") >"$scratch/none.out"
 if [ ! -s "$scratch/none.out" ]; then ok; else bad lib-none "$(cat "$scratch/none.out")"; fi
+
+if [ -n "$windows" ]; then
+	# A gnuplot.bat and a gnuplot.exe left in the current folder are
+	# never run: with no gnuplot on the command path the program says so;
+	# with one, that one runs.  Either planted one would leave a mark.
+	mkdir -p "$scratch/planted"
+	cp "$GNUPLOT_STANDIN" "$scratch/planted/gnuplot.exe"
+	printf 'echo planted>planted.bat.txt\r\n' >"$scratch/planted/gnuplot.bat"
+	for runpath in "$scratch/empty" "$scratch/lib"; do
+		rm -f "$scratch/report"
+		RUNPATH=$runpath start planted $'4\n0\n1\n\n\n'
+		ran=$(sed -n 's/^program: //p' "$scratch/report" 2>/dev/null | sort -u)
+		if [ "$runpath" = "$scratch/empty" ]; then
+			want=
+			if [ "$(grep -c "$notfound" "$dir/stderr")" = 2 ]; then ok; else bad planted "$(cat "$dir/stderr")"; fi
+		else
+			want="$(winpath "$scratch/lib")\\gnuplot.exe"
+		fi
+		if [ "$status" = 0 ] && [ "$ran" = "$want" ] && [ ! -e "$dir/planted.bat.txt" ]; then ok; else
+			bad planted "status $status, with ${runpath##*/} on the path: ran ${ran:-nothing}$(ls "$dir")"
+		fi
+	done
+
+	# Installed in a folder with accented letters and blanks, started from
+	# another: the scripts are found beside it, in ..\share\deriv.
+	inst="$scratch/Perché così"
+	mkdir -p "$inst/bin" "$inst/share/deriv"
+	cp "$deriv" "$inst/bin/"
+	cp "$src/output/deriv_plot.plt" "$src/output/errore.plt" "$src/output/deriv_common.plt" "$inst/share/deriv/"
+	rm -f "$scratch/report"
+	(unset GNUPLOT_LIB; deriv="$inst/bin/$(basename "$deriv")" RUNPATH="$scratch/lib" start accents $'4\n0\n1\n\n\n'
+	 echo "$status" >"$scratch/accents.status")
+	got=$(given)
+	want=$(winpath "$inst/share/deriv")
+	if [ "$(cat "$scratch/accents.status")" = 0 ] && [ "$got" = "$want
+$want" ]; then ok; else bad accents "gnuplot was given: $got"; fi
+	unset GNUPLOT_REPORT
+fi
 
 # The real gnuplot, each build that is here, on both scripts and tables
 # from real runs, at a console with no display: text graphs, and not a
@@ -80,7 +142,11 @@ for g in "$(command -v gnuplot)" /usr/bin/gnuplot-nox /usr/bin/gnuplot-qt; do
 	g=$(readlink -f "$g")
 	case " $builds " in *" $g "*) ;; *) builds="$builds $g" ;; esac
 done
-[ -n "$builds" ] || echo "no gnuplot here: the real-gnuplot cases are skipped"
+if [ -n "$windows" ]; then
+	builds=
+	echo "no gnuplot for Windows here: its graphs and window terminal are untested"
+fi
+[ -n "$builds" ] || [ -n "$windows" ] || echo "no gnuplot here: the real-gnuplot cases are skipped"
 # C and POSIX, C.UTF-8, and an Italian UTF-8 locale where one is here.
 locales="C POSIX C.UTF-8 $(locale -a 2>/dev/null | grep -iE '^it_IT\.utf-?8$' | head -n 1)"
 

@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "analysis/analysis.h"
 #include "dialogue/freefmt.h"
 #include "output/table.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -71,18 +70,12 @@ std::string written(const refcase& c)
 	EXPECT_EQ(parsereal(c.xsup, xsup), readstatus::ok) << c.name;
 	static table t;
 	analyse(c.ncamp, xinf, xsup, t);
-	FILE* f = std::tmpfile();
+	FILE* f = scratchfile();
 	EXPECT_NE(f, nullptr);
 	if (f == nullptr)
 		return "";
-	int fd = fileno(f);
-	EXPECT_TRUE(writetable(fd, t, c.ncamp)) << c.name;
-	std::string s;
-	char buf[1 << 16];
-	ssize_t n;
-	(void)lseek(fd, 0, SEEK_SET);
-	while ((n = read(fd, buf, sizeof buf)) > 0)
-		s.append(buf, static_cast<size_t>(n));
+	EXPECT_TRUE(writetable(fileno(f), t, c.ncamp)) << c.name;
+	std::string s = contents(f);
 	std::fclose(f);
 	return s;
 }

@@ -8,6 +8,7 @@
 # where nothing else could tell: each case also says which way its table
 # goes, and the inodes must show it.
 . "$(dirname "$0")/lib.sh"
+unixonly "files have no POSIX owner, mode or ACL, and Wine keeps no access list"
 # The shell's messages, and the order of names, as the C locale has them.
 export LC_ALL=C
 

@@ -1,19 +1,29 @@
 # The table file deriv_data, end to end.
 . "$(dirname "$0")/lib.sh"
 
+# table: deriv_data in $dir, each line ended by LF, where on Windows each
+# must end by CR LF.
+table() {
+	if [ -n "$windows" ]; then
+		if LC_ALL=C grep -qv $'\r$' "$dir/deriv_data"; then echo "a line not ended by CR LF"; fi
+		tr -d '\r' <"$dir/deriv_data"
+	else
+		cat "$dir/deriv_data"
+	fi
+}
 
 # rows NAME WANT: deriv_data in $dir has WANT lines of six columns, each
 # beginning with one blank, numbered 0, 1, ... in order.
 rows() {
 	local got
-	got=$(awk -v want="$2" '
+	got=$(table | awk -v want="$2" '
 		NF != 6 || substr($0, 1, 1) != " " || $1 != NR - 1 { print "line " NR ": " $0; exit }
-		END { if (NR != want) print NR " lines, not " want }' "$dir/deriv_data")
+		END { if (NR != want) print NR " lines, not " want }')
 	if [ -z "$got" ]; then ok; else bad "$1" "$got"; fi
 }
 
 start thousand $'1000\n0\n1\n\n\n'
-if [ "$status" = 0 ] && [ "$(sed -n 5p "$dir/stdout")" = "$S" ]; then ok; else bad thousand "status $status"; fi
+if [ "$status" = 0 ] && [ "$(sed -n 5p "$dir/stdout" | tr -d '\r')" = "$S" ]; then ok; else bad thousand "status $status"; fi
 rows thousand 1001
 
 # An older, longer table is replaced whole.
@@ -25,12 +35,12 @@ rows replace 6
 # Not-a-number rows are single tokens, still six columns.
 start nan $'5\n2\n2\n\n\n'
 rows nan 6
-got=$(awk '$5 != "NaN" || $6 != "NaN" || $2 != "2"' "$dir/deriv_data")
+got=$(table | awk '$5 != "NaN" || $6 != "NaN" || $2 != "2"')
 if [ -z "$got" ]; then ok; else bad nan "$got"; fi
 
 start infinite $'3\n0\ninf\n\n\n'
 rows infinite 4
-got=$(awk 'NR > 1 && $2 != "Inf"' "$dir/deriv_data")
+got=$(table | awk 'NR > 1 && $2 != "Inf"')
 if [ -z "$got" ]; then ok; else bad infinite "$got"; fi
 
 # The tools a student loads such a table into read Inf and NaN as the
@@ -67,15 +77,19 @@ if [ -z "$got" ]; then ok; else bad aligned "$got"; fi
 mkdir -p "$scratch/directory/deriv_data"
 check directory 1 $'4\n0\n1\n\n\n' "$(upto 4)" \
 	'deriv: impossibile creare deriv_data: Is a directory'
-mkdir -p "$scratch/nowhere"
-ln -s /nonexistent/folder/file "$scratch/nowhere/deriv_data"
-check nowhere 1 $'4\n0\n1\n\n\n' "$(upto 4)" \
-	'deriv: impossibile creare deriv_data: No such file or directory'
-mkdir -p "$scratch/full"
-ln -s /dev/full "$scratch/full/deriv_data"
-check full 1 $'4\n0\n1\n\n\n' "$(upto 4)" \
-	'deriv: errore di scrittura su deriv_data: No space left on device'
-if [ ! -s "$GNUPLOT_LOG" ]; then ok; else bad full "gnuplot was started"; fi
+# (Wine shows a Windows program no symbolic link of this system: the
+# links' cases are for POSIX alone.)
+if [ -z "$windows" ]; then
+	mkdir -p "$scratch/nowhere"
+	ln -s /nonexistent/folder/file "$scratch/nowhere/deriv_data"
+	check nowhere 1 $'4\n0\n1\n\n\n' "$(upto 4)" \
+		'deriv: impossibile creare deriv_data: No such file or directory'
+	mkdir -p "$scratch/full"
+	ln -s /dev/full "$scratch/full/deriv_data"
+	check full 1 $'4\n0\n1\n\n\n' "$(upto 4)" \
+		'deriv: errore di scrittura su deriv_data: No space left on device'
+	if [ ! -s "$GNUPLOT_LOG" ]; then ok; else bad full "gnuplot was started"; fi
+fi
 
 # Nothing is opened before its stage: a run that fails earlier leaves an
 # old table exactly as it was.
@@ -135,12 +149,16 @@ fresh() {
 fifoends() { exec 3<>"$1" 4<"$1" 5>"$1" 3>&-; }
 
 # A file-size limit below the table's size: a write error, not a silent
-# death, and the old table stays.
-fresh fsize
-LIMIT='-f 16' start fsize $'1000\n0\n1\n\n\n'
-if [ "$status" = 1 ]; then ok; else bad fsize "status $status"; fi
-same fsize "$dir/stderr" 'deriv: errore di scrittura su deriv_data: File too large'
-kept fsize
+# death, and the old table stays.  Windows has no such limit.
+if [ -z "$windows" ]; then
+	fresh fsize
+	LIMIT='-f 16' start fsize $'1000\n0\n1\n\n\n'
+	if [ "$status" = 1 ]; then ok; else bad fsize "status $status"; fi
+	same fsize "$dir/stderr" 'deriv: errore di scrittura su deriv_data: File too large'
+	kept fsize
+else
+	echo "no file-size limit on Windows: that case is skipped"
+fi
 
 # The sanitizers' and an emulator's own calls would take the faults.
 if command -v strace >/dev/null && [ "$build" = plain ] && [ -z "${DERIV_LAUNCHER:-}" ]; then
@@ -262,9 +280,9 @@ fi
 # A disk that fills up, for real: a small tmpfs holding an old table.
 if [ "$(id -u)" = 0 ] && mkdir -p "$scratch/disk" && mount -t tmpfs -o size=16k tmpfs "$scratch/disk" 2>/dev/null; then
 	printf '%s' "$oldtable" >"$scratch/disk/deriv_data"
-	(cd "$scratch/disk" && printf '1000\n0\n1\n\n\n' | PATH="$standin" $launch "$deriv" >/dev/null 2>"$scratch/disk.err")
+	(cd "$scratch/disk" && printf '1000\n0\n1\n\n\n' | run >/dev/null 2>"$scratch/disk.err")
 	status=$?
-	if [ "$status" = 1 ] && [ "$(cat "$scratch/disk.err")" = 'deriv: errore di scrittura su deriv_data: No space left on device' ] &&
+	if [ "$status" = 1 ] && [ "$(tr -d '\r' <"$scratch/disk.err")" = 'deriv: errore di scrittura su deriv_data: No space left on device' ] &&
 		[ "$(cat "$scratch/disk/deriv_data")" = "${oldtable%$'\n'}" ] && [ "$(ls -A "$scratch/disk")" = deriv_data ]; then
 		ok
 	else
@@ -276,82 +294,134 @@ else
 fi
 
 # A link to a table in another folder: the link stays, the table there
-# is written in place, the same file.
-mkdir -p "$scratch/elsewhere" "$scratch/linked"
-printf '%s' "$oldtable" >"$scratch/elsewhere/results"
-was=$(stat -c %i "$scratch/elsewhere/results")
-ln -s ../elsewhere/results "$scratch/linked/deriv_data"
-start linked $'1000\n0\n1\n\n\n'
-if [ "$status" = 0 ] && [ -L "$dir/deriv_data" ] && cmp -s "$scratch/elsewhere/results" "$reference" &&
-	[ "$(stat -c %i "$scratch/elsewhere/results")" = "$was" ] &&
-	[ "$(ls -A "$scratch/elsewhere")" = results ]; then
-	ok
-else
-	bad linked "status $status; $(ls -lA "$dir" "$scratch/elsewhere")"
-fi
+# is written in place, the same file.  Neither a link of this system nor a
+# FIFO is a file that Wine shows a Windows program.
+if [ -z "$windows" ]; then
+	mkdir -p "$scratch/elsewhere" "$scratch/linked"
+	printf '%s' "$oldtable" >"$scratch/elsewhere/results"
+	was=$(stat -c %i "$scratch/elsewhere/results")
+	ln -s ../elsewhere/results "$scratch/linked/deriv_data"
+	start linked $'1000\n0\n1\n\n\n'
+	if [ "$status" = 0 ] && [ -L "$dir/deriv_data" ] && cmp -s "$scratch/elsewhere/results" "$reference" &&
+		[ "$(stat -c %i "$scratch/elsewhere/results")" = "$was" ] &&
+		[ "$(ls -A "$scratch/elsewhere")" = results ]; then
+		ok
+	else
+		bad linked "status $status; $(ls -lA "$dir" "$scratch/elsewhere")"
+	fi
 
-# A link to /dev/stdout, with standard output a file: the table goes into
-# that file, opened anew as the shell's > opens it, and the file stays
-# the same file.  The oracle is the shell writing the same console
-# around the same table, through the same link.
-start four $'4\n0\n1\n\n\n'
-cp "$dir/deriv_data" "$scratch/four.table"
-for side in deriv shell; do
-	mkdir -p "$scratch/tostdout-$side"
-	ln -s /dev/stdout "$scratch/tostdout-$side/deriv_data"
-	: >"$scratch/tostdout-$side/out"
-done
-was=$(stat -c %i "$scratch/tostdout-deriv/out")
-(cd "$scratch/tostdout-deriv" && printf '4\n0\n1\n\n\n' | PATH="$standin" $launch "$deriv" >>out 2>err)
-status=$?
-(cd "$scratch/tostdout-shell" && {
-	upto 4
-	sh -c 'cat "$1" >deriv_data' sh "$scratch/four.table"
-	printf '%s\n' "$S" "$P1" "$P2"
-} >>out)
-if [ "$status" = 0 ] && cmp -s "$scratch/tostdout-shell/out" "$scratch/tostdout-deriv/out" &&
-	[ "$(stat -c %i "$scratch/tostdout-deriv/out")" = "$was" ] && [ -L "$scratch/tostdout-deriv/deriv_data" ]; then
-	ok
-else
-	bad stdout-file "status $status, $(cat "$scratch/tostdout-deriv/err");
+	# A link to /dev/stdout, with standard output a file: the table goes into
+	# that file, opened anew as the shell's > opens it, and the file stays
+	# the same file.  The oracle is the shell writing the same console
+	# around the same table, through the same link.
+	start four $'4\n0\n1\n\n\n'
+	cp "$dir/deriv_data" "$scratch/four.table"
+	for side in deriv shell; do
+		mkdir -p "$scratch/tostdout-$side"
+		ln -s /dev/stdout "$scratch/tostdout-$side/deriv_data"
+		: >"$scratch/tostdout-$side/out"
+	done
+	was=$(stat -c %i "$scratch/tostdout-deriv/out")
+	(cd "$scratch/tostdout-deriv" && printf '4\n0\n1\n\n\n' | run >>out 2>err)
+	status=$?
+	(cd "$scratch/tostdout-shell" && {
+		upto 4
+		sh -c 'cat "$1" >deriv_data' sh "$scratch/four.table"
+		printf '%s\n' "$S" "$P1" "$P2"
+	} >>out)
+	if [ "$status" = 0 ] && cmp -s "$scratch/tostdout-shell/out" "$scratch/tostdout-deriv/out" &&
+		[ "$(stat -c %i "$scratch/tostdout-deriv/out")" = "$was" ] && [ -L "$scratch/tostdout-deriv/deriv_data" ]; then
+		ok
+	else
+		bad stdout-file "status $status, $(cat "$scratch/tostdout-deriv/err");
 $(cmp "$scratch/tostdout-shell/out" "$scratch/tostdout-deriv/out" 2>&1)"
-fi
+	fi
 
-# A FIFO: with no reader a failure at once; with one, it gets every
-# line; with one that goes away, a write error.
-fifo="$scratch/fifo/deriv_data"
-mkdir -p "$scratch/fifo"
-mkfifo "$fifo"
-RUNWITH='timeout 10' check fifo 1 $'4\n0\n1\n\n\n' "$(upto 4)" \
-	'deriv: impossibile creare deriv_data: No such device or address'
-fifoends "$fifo"
-cat <&4 >"$scratch/fifo.got" 5>&- &
-reader=$!
-exec 4<&-
-RUNWITH='timeout 10' start fifo $'1000\n0\n1\n\n\n' 5>&-
-exec 5>&-
-wait $reader
-if [ "$status" = 0 ] && cmp -s "$scratch/fifo.got" "$reference"; then ok; else bad fifo-reader "status $status"; fi
-# The reader takes one byte and goes; the table is larger than the pipe.
-fifoends "$fifo"
-(cd "$scratch/fifo" && printf '1000\n0\n1\n\n\n' | PATH="$standin" $launch "$deriv" >stdout 2>stderr) 4<&- 5>&- &
-writer=$!
-head -c 1 <&4 >/dev/null
-exec 4<&- 5>&-
-wait $writer
-status=$?
-if [ "$status" = 1 ]; then ok; else bad fifo-gone "status $status, not 1"; fi
-same fifo-gone "$scratch/fifo/stderr" 'deriv: errore di scrittura su deriv_data: Broken pipe'
+	# A FIFO: with no reader a failure at once; with one, it gets every
+	# line; with one that goes away, a write error.
+	fifo="$scratch/fifo/deriv_data"
+	mkdir -p "$scratch/fifo"
+	mkfifo "$fifo"
+	RUNWITH='timeout 10' check fifo 1 $'4\n0\n1\n\n\n' "$(upto 4)" \
+		'deriv: impossibile creare deriv_data: No such device or address'
+	fifoends "$fifo"
+	cat <&4 >"$scratch/fifo.got" 5>&- &
+	reader=$!
+	exec 4<&-
+	RUNWITH='timeout 10' start fifo $'1000\n0\n1\n\n\n' 5>&-
+	exec 5>&-
+	wait $reader
+	if [ "$status" = 0 ] && cmp -s "$scratch/fifo.got" "$reference"; then ok; else bad fifo-reader "status $status"; fi
+	# The reader takes one byte and goes; the table is larger than the pipe.
+	fifoends "$fifo"
+	(cd "$scratch/fifo" && printf '1000\n0\n1\n\n\n' | run >stdout 2>stderr) 4<&- 5>&- &
+	writer=$!
+	head -c 1 <&4 >/dev/null
+	exec 4<&- 5>&-
+	wait $writer
+	status=$?
+	if [ "$status" = 1 ]; then ok; else bad fifo-gone "status $status, not 1"; fi
+	same fifo-gone "$scratch/fifo/stderr" 'deriv: errore di scrittura su deriv_data: Broken pipe'
+fi
 
 # Two runs at once in one folder: each leaves one whole table, whichever
-# ends last.
-mkdir -p "$scratch/twice"
-for i in 1 2 3 4 5 6 7 8; do
-	(cd "$scratch/twice" && printf '1000\n0\n1\n\n\n' | PATH="$standin" $launch "$deriv" >/dev/null 2>&1) &
-done
-wait
-if cmp -s "$scratch/twice/deriv_data" "$reference" && [ "$(ls -A "$scratch/twice")" = deriv_data ]; then ok; else
-	bad twice "$(ls -lA "$scratch/twice")"
+# ends last.  Wine's ReplaceFileW moves the old table aside to a file of
+# its own first, so there runs at once leave that file behind.
+if [ -z "$windows" ]; then
+	mkdir -p "$scratch/twice"
+	for i in 1 2 3 4 5 6 7 8; do
+		(cd "$scratch/twice" && printf '1000\n0\n1\n\n\n' | run >/dev/null 2>&1) &
+	done
+	wait
+	if cmp -s "$scratch/twice/deriv_data" "$reference" && [ "$(ls -A "$scratch/twice")" = deriv_data ]; then ok; else
+		bad twice "$(ls -lA "$scratch/twice")"
+	fi
+else
+	echo "Wine's ReplaceFileW is not whole: runs at once are skipped"
+fi
+
+if [ -n "$windows" ]; then
+	# Four intervals on [0, 1]: the table of every other system, byte for
+	# byte, but for each line's CR.
+	start four $'4\n0\n1\n\n\n'
+	printf '%s\n' \
+		'    0               0               0               1      0.98961586     0.010384142' \
+		'    1            0.25      0.24740396       0.9689124      0.92808634     0.040826082' \
+		'    2             0.5      0.47942555      0.87758255       0.8088529      0.06872964' \
+		'    3            0.75       0.6816388      0.73168886       0.6393287      0.09236014' \
+		'    4               1      0.84147096       0.5403023      0.46980453      0.07049775' |
+		lines >"$scratch/four.want"
+	if cmp -s "$dir/deriv_data" "$scratch/four.want"; then ok; else bad four "$(od -c "$dir/deriv_data" | head)"; fi
+
+	# The runner's own table is replaced whole; one of two names, or
+	# another user's, is written in place: the same file, whose other name
+	# shows the new table and whose owner stays.
+	fresh own
+	before=$(stat -c %i "$scratch/own/deriv_data")
+	start own $'1000\n0\n1\n\n\n'
+	if [ "$status" = 0 ] && cmp -s "$dir/deriv_data" "$reference" &&
+		[ "$(stat -c %i "$dir/deriv_data")" != "$before" ]; then ok; else bad own "status $status, inode $before"; fi
+	left own
+	fresh linked
+	ln "$scratch/linked/deriv_data" "$scratch/linked.other"
+	before=$(stat -c %i "$scratch/linked/deriv_data")
+	start linked $'1000\n0\n1\n\n\n'
+	if [ "$status" = 0 ] && cmp -s "$scratch/linked.other" "$reference" &&
+		[ "$(stat -c %i "$dir/deriv_data")" = "$before" ]; then ok; else bad linked "status $status"; fi
+	left linked
+	if [ "$(id -u)" = 0 ]; then
+		fresh other
+		chown 65534:65534 "$scratch/other/deriv_data"
+		before=$(stat -c %i "$scratch/other/deriv_data")
+		start other $'1000\n0\n1\n\n\n'
+		if [ "$status" = 0 ] && cmp -s "$dir/deriv_data" "$reference" &&
+			[ "$(stat -c %i:%u "$dir/deriv_data")" = "$before:65534" ]; then ok; else
+			bad other "status $status, $(ls -li "$dir/deriv_data")"
+		fi
+		left other
+	else
+		echo "not root: another user's table is skipped"
+	fi
 fi
 
 finish

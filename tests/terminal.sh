@@ -3,6 +3,7 @@
 # two sizes, the text graphs are as wide as the terminal, not wider, and
 # in colour.
 . "$(dirname "$0")/lib.sh"
+unixonly "there is no gnuplot to draw at the terminal"
 
 if ! command -v tmux >/dev/null || ! command -v gnuplot >/dev/null; then
 	echo "tmux or gnuplot is missing: skipped"

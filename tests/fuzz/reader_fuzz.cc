@@ -8,17 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <string>
+
 #include "dialogue/freefmt.h"
+#include "tests/scratch.h"
 
 namespace {
-
-FILE* open(const uint8_t* data, size_t size)
-{
-	// fmemopen takes no empty buffer.
-	if (size == 0)
-		return std::fopen("/dev/null", "r");
-	return fmemopen(const_cast<uint8_t*>(data), size, "r");
-}
 
 void require(bool ok)
 {
@@ -74,8 +69,9 @@ readstatus real(reader& r)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	// Each kind alone, then the three in turn.
+	const std::string input(reinterpret_cast<const char*>(data), size);
 	for (int mode = 0; mode < 4; mode++) {
-		FILE* f = open(data, size);
+		FILE* f = scratchwith(input);
 		require(f != nullptr);
 		reader r{f, {}, 0, false, 0};
 		for (size_t n = 0;; n++) {

@@ -29,7 +29,7 @@ int main(int argc, char** argv)
 	for (const auto& p : files) {
 		std::ifstream in(p, std::ios::binary);
 		if (!in) {
-			std::fprintf(stderr, "replay: cannot read %s\n", p.c_str());
+			std::fprintf(stderr, "replay: cannot read %s\n", p.string().c_str());
 			return 1;
 		}
 		std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),

@@ -1,9 +1,9 @@
-// Arbitrary bytes as the whole input of a run whose console and
-// diagnostics go to memory and whose table goes to a scratch file.  A run
-// that succeeds has written ncamp + 1 rows numbered 0..ncamp, its summary
-// and both prompts, and started both commands; one that fails has written
-// one diagnostic and nothing else.  Before either, a bound typed with a
-// decimal comma may have left its note.
+// Arbitrary bytes as the whole input of a run whose console, diagnostics
+// and table go to scratch files.  A run that succeeds has written ncamp +
+// 1 rows numbered 0..ncamp, its summary and both prompts, and started
+// both commands; one that fails has written one diagnostic and nothing
+// else.  Before either, a bound typed with a decimal comma may have left
+// its note.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "dialogue/run.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -29,12 +30,9 @@ int commands;
 tablestatus savecopy(const char*, const table& t, int32_t ncamp, int&)
 {
 	opened++;
-	FILE* f = std::tmpfile();
+	FILE* f = scratchfile();
 	require(f != nullptr && writetable(fileno(f), t, ncamp));
-	std::rewind(f);
-	tabletext.clear();
-	for (int c; (c = std::getc(f)) != EOF;)
-		tabletext.push_back(static_cast<char>(c));
+	tabletext = contents(f);
 	std::fclose(f);
 	return tablestatus::ok;
 }
@@ -87,23 +85,20 @@ int notes(std::string_view& d)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	FILE* in = size == 0 ? std::fopen("/dev/null", "r")
-			     : fmemopen(const_cast<uint8_t*>(data), size, "r");
-	char* obuf = nullptr;
-	char* ebuf = nullptr;
-	size_t olen = 0, elen = 0;
-	FILE* out = open_memstream(&obuf, &olen);
-	FILE* err = open_memstream(&ebuf, &elen);
+	FILE* in = scratchwith(std::string(reinterpret_cast<const char*>(data), size));
+	FILE* out = scratchfile();
+	FILE* err = scratchfile();
 	require(in != nullptr && out != nullptr && err != nullptr);
 	tabletext.clear();
 	opened = 0;
 	commands = 0;
 
 	int status = run(runio{in, out, err, savecopy, command});
+	const std::string consoletext = contents(out), diagtext = contents(err);
 	std::fclose(in);
 	std::fclose(out);
 	std::fclose(err);
-	std::string_view console(obuf, olen), diag(ebuf, elen);
+	std::string_view console(consoletext), diag(diagtext);
 
 	require(notes(diag) <= 2);
 	if (status == 0) {
@@ -120,7 +115,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		if (opened == 0)
 			require(console.find(" Errore Massimo: ") == std::string_view::npos);
 	}
-	std::free(obuf);
-	std::free(ebuf);
 	return 0;
 }

@@ -1,0 +1,214 @@
+// What the graphs need of Windows: the executable's folder, the
+// environment the commands inherit, and a start of gnuplot that looks
+// for it along PATH alone.
+#include <cstdio>
+#include <cwchar>
+#include <initializer_list>
+
+#include <windows.h>
+
+#include "output/plot.h"
+
+namespace {
+
+// The longest path, and the longest environment variable, that Windows
+// has, in UTF-16 units with the final null.
+constexpr DWORD maxpath = 32768;
+
+// Joins a, b and c into out[maxpath]; false where they do not fit.
+bool join(wchar_t* out, const wchar_t* a, const wchar_t* b, const wchar_t* c = L"")
+{
+	size_t na = std::wcslen(a), nb = std::wcslen(b), nc = std::wcslen(c);
+	if (na + nb + nc >= maxpath)
+		return false;
+	std::wmemmove(out, a, na);
+	std::wmemcpy(out + na, b, nb);
+	std::wmemcpy(out + na + nb, c, nc);
+	out[na + nb + nc] = L'\0';
+	return true;
+}
+
+bool isfile(const wchar_t* path)
+{
+	DWORD a = GetFileAttributesW(path);
+	return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The folder dir with rel after it, made absolute and plain (no "..")
+// into out[maxpath], if it holds the first script.
+bool scriptsin(const wchar_t* dir, const wchar_t* rel, wchar_t* out)
+{
+	wchar_t path[maxpath];
+	if (!join(path, dir, rel))
+		return false;
+	DWORD n = GetFullPathNameW(path, maxpath, out, nullptr);
+	return n > 0 && n < maxpath && join(path, out, L"\\deriv_plot.plt") && isfile(path);
+}
+
+// The folder of the program's own scripts into dir[maxpath].
+bool scriptfolder(wchar_t* dir)
+{
+	wchar_t exe[maxpath];
+	DWORD n = GetModuleFileNameW(nullptr, exe, maxpath);
+	if (n == 0 || n >= maxpath)
+		return false;
+	wchar_t* slash = std::wcsrchr(exe, L'\\');
+	if (slash == nullptr)
+		return false;
+	*slash = L'\0';
+	return scriptsin(exe, L"\\..\\share\\deriv", dir) || scriptsin(exe, L"", dir);
+}
+
+// Whether a folder of PATH, n characters at dir, is absolute: a drive's
+// (C:\...) or a share's (\\server\...).  Any other would be taken from
+// the current folder.
+bool absolute(const wchar_t* dir, size_t n)
+{
+	auto slash = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+	bool letter = (dir[0] >= L'A' && dir[0] <= L'Z') || (dir[0] >= L'a' && dir[0] <= L'z');
+	return (n >= 3 && letter && dir[1] == L':' && slash(dir[2])) ||
+	       (n >= 2 && slash(dir[0]) && slash(dir[1]));
+}
+
+// Finds the file name in the folders of PATH, in order, into
+// path[maxpath]; a folder may stand in double quotes.  Only absolute
+// folders are searched, so never the current one: a gnuplot.exe left in
+// a downloaded folder is not run.
+bool alongpath(const wchar_t* name, wchar_t* path)
+{
+	static wchar_t folders[maxpath];
+	DWORD n = GetEnvironmentVariableW(L"PATH", folders, maxpath);
+	if (n == 0 || n >= maxpath)
+		return false;
+	for (wchar_t* p = folders; *p != L'\0';) {
+		wchar_t* dir = p;
+		wchar_t* end = dir + std::wcscspn(dir, L";");
+		p = *end == L';' ? end + 1 : end;
+		if (end - dir >= 2 && *dir == L'"' && end[-1] == L'"') {
+			dir++;
+			end--;
+		}
+		size_t len = static_cast<size_t>(end - dir);
+		if (len == 0 || !absolute(dir, len))
+			continue;
+		wchar_t after = *end;
+		*end = L'\0';
+		bool found =
+			join(path, dir, end[-1] == L'\\' || end[-1] == L'/' ? L"" : L"\\", name) &&
+			isfile(path);
+		*end = after;
+		if (found)
+			return true;
+	}
+	return false;
+}
+
+// Where PATH holds no gnuplot.exe but gnuplot's installer has put one
+// in its standard folder, that folder goes at the end of PATH.
+void addinstalledgnuplot()
+{
+	wchar_t found[maxpath], dir[maxpath];
+	if (alongpath(L"gnuplot.exe", found))
+		return;
+	DWORD n = GetEnvironmentVariableW(L"ProgramFiles", dir, maxpath);
+	if (n == 0 || n >= maxpath || !join(dir, dir, L"\\gnuplot\\bin") ||
+	    !join(found, dir, L"\\gnuplot.exe") || !isfile(found))
+		return;
+	static wchar_t path[maxpath];
+	n = GetEnvironmentVariableW(L"PATH", path, maxpath);
+	if (n >= maxpath || (n > 0 && !join(path, path, L";", dir)) ||
+	    (n == 0 && !join(path, dir, L"")))
+		return;
+	(void)SetEnvironmentVariableW(L"PATH", path);
+}
+
+// Writes "deriv: impossibile avviare NAME: reason" on standard error,
+// the reason in the system's own words.
+void cannotstart(const char* name, DWORD error)
+{
+	wchar_t why[512];
+	char text[2048];
+	DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+				 nullptr, error, 0, why, sizeof why / sizeof why[0], nullptr);
+	while (n > 0 && (why[n - 1] == L'\r' || why[n - 1] == L'\n' || why[n - 1] == L'.' ||
+			 why[n - 1] == L' '))
+		n--;
+	int len = n == 0 ? 0
+			 : WideCharToMultiByte(CP_UTF8, 0, why, static_cast<int>(n), text,
+					       sizeof text - 1, nullptr, nullptr);
+	text[len > 0 ? len : 0] = '\0';
+	if (len <= 0)
+		(void)std::snprintf(text, sizeof text, "errore %lu", error);
+	(void)std::fprintf(stderr, "deriv: impossibile avviare %s: %s\n", name, text);
+	(void)std::fflush(stderr);
+}
+
+}  // namespace
+
+bool addscriptfolder()
+{
+	addinstalledgnuplot();
+	wchar_t dir[maxpath];
+	// gnuplot for Windows parts the folders of GNUPLOT_LIB at semicolons.
+	if (!scriptfolder(dir) || std::wcschr(dir, L';') != nullptr)
+		return false;
+	static wchar_t lib[maxpath];
+	DWORD n = GetEnvironmentVariableW(L"GNUPLOT_LIB", lib, maxpath);
+	if (n >= maxpath)
+		return false;
+	// A GNUPLOT_LIB too long to take one more folder is kept as it is.
+	if (n > 0 ? !join(lib, lib, L";", dir) : !join(lib, dir, L""))
+		return false;
+	return SetEnvironmentVariableW(L"GNUPLOT_LIB", lib) != 0;
+}
+
+int runcommand(const char* cmd)
+{
+	// The program is the command's first word; the line is passed whole,
+	// as the command interpreter would pass it.
+	static wchar_t line[1024];
+	int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, cmd, -1, line,
+				    sizeof line / sizeof line[0]);
+	if (n <= 0)
+		return -1;
+	wchar_t name[MAX_PATH];
+	size_t len = std::wcscspn(line, L" \t");
+	if (len + 5 > MAX_PATH)
+		return -1;
+	std::wmemcpy(name, line, len);
+	std::wmemcpy(name + len, L".exe", 5);
+	char shown[MAX_PATH];
+	(void)std::snprintf(shown, sizeof shown, "%.*s", static_cast<int>(len), cmd);
+
+	static wchar_t program[maxpath];
+	if (!alongpath(name, program)) {
+		(void)std::fprintf(stderr, "deriv: impossibile avviare %s: non si trova nel PATH\n",
+				   shown);
+		(void)std::fflush(stderr);
+		return 127;
+	}
+
+	// The child shares the console, or whatever the program's standard
+	// streams are, as a command run by the interpreter would.
+	STARTUPINFOW si{};
+	si.cb = sizeof si;
+	si.dwFlags = STARTF_USESTDHANDLES;
+	si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+	si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+	si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+	for (HANDLE h : {si.hStdInput, si.hStdOutput, si.hStdError})
+		if (h != nullptr && h != INVALID_HANDLE_VALUE)
+			(void)SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+	PROCESS_INFORMATION pi{};
+	if (!CreateProcessW(program, line, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+		cannotstart(shown, GetLastError());
+		return -1;
+	}
+	(void)WaitForSingleObject(pi.hProcess, INFINITE);
+	DWORD status = 0;
+	if (!GetExitCodeProcess(pi.hProcess, &status))
+		status = static_cast<DWORD>(-1);
+	(void)CloseHandle(pi.hThread);
+	(void)CloseHandle(pi.hProcess);
+	return static_cast<int>(status);
+}

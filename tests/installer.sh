@@ -1,0 +1,105 @@
+# The Windows packages of a build for Windows, under Wine: the ZIP holds
+# what it should, and the NSIS installer, run silently in a Wine prefix of
+# its own, installs under Program Files, puts bin\ on the user's PATH when
+# asked, and its program finds both scripts from any folder; the
+# uninstaller takes all of it away again.
+#
+#   bash tests/installer.sh BUILD-DIR    (after cpack in BUILD-DIR)
+set -u
+build=$(readlink -f "$1")
+version=1.0
+zip="$build/deriv-$version-win64.zip"
+installer="$build/deriv-$version-win64.exe"
+standin="$build/standin/gnuplot.exe"
+for f in "$zip" "$installer" "$standin"; do
+	if [ ! -f "$f" ]; then
+		echo "FAIL: $f is missing (cpack in $build, with the tests built)"
+		exit 1
+	fi
+done
+
+pass=0
+fail=0
+ok() { pass=$((pass + 1)); }
+bad() { fail=$((fail + 1)); echo "FAIL $1: $2"; }
+scratch=$(mktemp -d)
+export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all
+PATH=/usr/lib/wine:$PATH
+trap 'wineserver -k >/dev/null 2>&1; rm -rf "$scratch"' EXIT
+# wine PROGRAM [ARGS...]: run to its end, and every process it started.
+wine() { wine64 "$@" </dev/null; local s=$?; wineserver -w; return $s; }
+# winpath PATH: the Windows path of a file of this system.
+winpath() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
+
+# The ZIP: the program in bin\, the scripts in share\deriv\, the README and
+# the licence, under one folder.
+got=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
+want="deriv-$version-win64/LICENSE
+deriv-$version-win64/README.md
+deriv-$version-win64/bin/deriv.exe
+deriv-$version-win64/share/deriv/deriv_common.plt
+deriv-$version-win64/share/deriv/deriv_plot.plt
+deriv-$version-win64/share/deriv/errore.plt"
+if [ "$got" = "$want" ]; then ok; else bad zip "it holds:
+$got"; fi
+
+# A silent install that asks for the PATH.
+wineboot --init </dev/null >/dev/null 2>&1
+wineserver -w
+wine "$installer" /S /ADD_TO_PATH_CURRENT_USER >/dev/null 2>&1
+status=$?
+top="$WINEPREFIX/drive_c/Program Files/deriv"
+for f in bin/deriv.exe share/deriv/deriv_plot.plt share/deriv/errore.plt share/deriv/deriv_common.plt README.md LICENSE Uninstall.exe; do
+	if [ "$status" = 0 ] && [ -f "$top/$f" ]; then ok; else bad install "status $status, no $f"; fi
+done
+# userpath: the PATH of HKCU\Environment.
+userpath() { wine reg query 'HKCU\Environment' /v PATH 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_[A-Z_]*SZ *//p'; }
+bin='C:\Program Files\deriv\bin'
+if userpath | tr ';' '\n' | grep -qixF "$bin"; then ok; else bad path "not on the user's PATH: $(userpath)"; fi
+
+# The installed program, started from a folder of its own with a stand-in
+# gnuplot on the path: both commands in that folder, and the program's
+# scripts found after the user's own folders of GNUPLOT_LIB.
+mkdir -p "$scratch/work" "$scratch/gnuplot"
+cp "$standin" "$scratch/gnuplot/gnuplot.exe"
+report="$scratch/report"
+# session NAME: runs the installed program in $scratch/work; sets $status.
+session() {
+	rm -f "$report"
+	(cd "$scratch/work" && printf '4\n0\n1\n\n\n' |
+		GNUPLOT_REPORT=$(winpath "$report") timeout 120 wine64 "C:\\Program Files\\deriv\\bin\\deriv.exe" \
+			>stdout 2>stderr)
+	status=$?
+	wineserver -w
+}
+lib='C:\Program Files\deriv\share\deriv'
+folder=$(winpath "$scratch/work")
+GNUPLOT_LIB='C:\mine;D:\theirs' WINEPATH=$(winpath "$scratch/gnuplot") session
+got=$(grep -v '^program: ' "$report" 2>/dev/null)
+want="line: gnuplot -p deriv_plot.plt
+folder: $folder
+lib: C:\\mine;D:\\theirs;$lib
+line: gnuplot -p errore.plt
+folder: $folder
+lib: C:\\mine;D:\\theirs;$lib"
+if [ "$status" = 0 ] && [ "$got" = "$want" ]; then ok; else bad installed "status $status; gnuplot was started as:
+$got
+$(cat "$scratch/work/stderr")"; fi
+if [ "$(tr -d '\r' <"$scratch/work/deriv_data" | wc -l)" = 5 ]; then ok; else bad installed "no table in the folder"; fi
+
+# Where the command path holds no gnuplot but gnuplot's installer has
+# put one in its standard folder, that one runs.
+mkdir -p "$WINEPREFIX/drive_c/Program Files/gnuplot/bin"
+cp "$standin" "$WINEPREFIX/drive_c/Program Files/gnuplot/bin/gnuplot.exe"
+(unset GNUPLOT_LIB WINEPATH; session)
+got=$(sed -n 's/^program: //p' "$report" 2>/dev/null | sort | uniq -c | awk '{ $1 = $1; print }')
+if [ "$got" = '2 C:\Program Files\gnuplot\bin\gnuplot.exe' ]; then ok; else bad standard "gnuplot started: ${got:-none}
+$(cat "$scratch/work/stderr")"; fi
+
+# The uninstaller takes the program and its PATH entry away.
+wine "$top/Uninstall.exe" /S >/dev/null 2>&1
+if [ ! -e "$top/bin/deriv.exe" ] && [ ! -e "$top/share/deriv/errore.plt" ]; then ok; else bad uninstall "$(ls -R "$top")"; fi
+if ! userpath | tr ';' '\n' | grep -qixF "$bin"; then ok; else bad uninstall "still on the user's PATH: $(userpath)"; fi
+
+echo "$pass passed, $fail failed"
+[ "$fail" = 0 ]
