@@ -24,9 +24,10 @@ plotstatus showplots(reader& r, FILE* out, int (*command)(const char*), readstat
 // folder is found from the running executable: ../share/deriv from its
 // folder once installed, its own folder in the build tree.  On Windows
 // gnuplot's standard install folder also goes at the end of PATH where
-// PATH holds no gnuplot.exe, whether the scripts are found or not.
-// Needs no memory from the heap on POSIX.  False where no folder holds
-// the scripts or GNUPLOT_LIB could not be set; it is then as it was.
+// PATH holds no gnuplot.exe, whether the scripts are found or not.  For
+// the start-up, before the run: setting a variable may take memory.
+// False where no folder holds the scripts or GNUPLOT_LIB could not be
+// set; it is then as it was.
 bool addscriptfolder();
 
 // Runs one command line to its end, as the platform's command

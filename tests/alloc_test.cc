@@ -2,6 +2,7 @@
 // linked in, a whole run at 1000 intervals, the analysis and the
 // table writing among it, must not call them once.
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include <unistd.h>
@@ -50,6 +51,17 @@ TEST(Allocation, CounterCounts)
 	std::fclose(f);
 	release(allocate(sizeof(int)));
 	EXPECT_GE(allocations() - before, 2);
+}
+
+// What setenv takes is the start-up's, not counted: a new variable takes
+// memory for itself and for a longer environment.
+TEST(Allocation, SetenvLeftOut)
+{
+	long before = allocations();
+	ASSERT_EQ(setenv("DERIV_ALLOC_TEST", "a value of its own", 1), 0);
+	EXPECT_EQ(allocations() - before, 0);
+	EXPECT_STREQ(getenv("DERIV_ALLOC_TEST"), "a value of its own");
+	ASSERT_EQ(unsetenv("DERIV_ALLOC_TEST"), 0);
 }
 
 TEST(Allocation, NoneInAnalysisAndTable)

@@ -5,9 +5,10 @@
 //   LD_PRELOAD=liballoccount.so ALLOCCOUNT=counts deriv
 //
 // they add a line "NAME COUNT" to the file named by ALLOCCOUNT at its end.
-// The C++ runtime allocates before main, at its own start; that is not
-// the program's doing and is not counted.  operator new takes its memory
-// from malloc, and is counted there.
+// Not counted: what the C++ runtime allocates before main, at its own
+// start, and what setenv takes, which a program calls in its start-up
+// (deriv to hand the commands GNUPLOT_LIB), not in the run.  operator
+// new takes its memory from malloc, and is counted there.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,17 @@ extern "C" int __libc_start_main(int (*main)(int, char**, char**), int argc, cha
 	auto real = reinterpret_cast<startmain>(dlsym(RTLD_NEXT, "__libc_start_main"));
 	realmain = main;
 	return real(countedmain, argc, argv, init, fini, rtldfini, stack);
+}
+
+extern "C" int setenv(const char* name, const char* value, int overwrite)
+{
+	bool was = counting;
+	counting = false;
+	static auto real = reinterpret_cast<int (*)(const char*, const char*, int)>(
+		dlsym(RTLD_NEXT, "setenv"));
+	int r = real(name, value, overwrite);
+	counting = was;
+	return r;
 }
 
 extern "C" void* malloc(size_t n)

@@ -2,5 +2,6 @@
 // or preloaded into a program.
 #pragma once
 
-// Calls of the allocation functions since the program's main began.
+// Calls of the allocation functions since the program's main began,
+// those of setenv left out.
 long allocations();
