@@ -181,7 +181,7 @@ bool writeclose(HANDLE h, const table& t, int32_t ncamp, int& errnum)
 
 // The old table truncated and written in place, as a command
 // interpreter's > writes it.
-tablestatus inplace(const wchar_t* name, const table& t, int32_t ncamp, int& errnum)
+tablestatus writeinplace(const wchar_t* name, const table& t, int32_t ncamp, int& errnum)
 {
 	HANDLE h = CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
 			       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -210,7 +210,7 @@ enum class made {
 // moved there where no table is, or put in the old one's place, whose
 // attributes and access list it keeps, where its owner is the new
 // file's.  A console control event before that leaves no new file.
-made replace(const wchar_t* name, bool existed, const table& t, int32_t ncamp, int& errnum)
+made replacewhole(const wchar_t* name, bool existed, const table& t, int32_t ncamp, int& errnum)
 {
 	static wchar_t temp[maxpath];
 	HANDLE h = INVALID_HANDLE_VALUE;
@@ -289,13 +289,13 @@ tablestatus savetable(const char* name, const table& t, int32_t ncamp, int& errn
 			errnum = errnofrom(error);
 			return tablestatus::open;
 		case oldtable::elsewhere:
-			return inplace(wname, t, ncamp, errnum);
+			return writeinplace(wname, t, ncamp, errnum);
 		case oldtable::none:
 		case oldtable::ownfile:
 			break;
 		}
 		bool existed = old == oldtable::ownfile;
-		switch (replace(wname, existed, t, ncamp, errnum)) {
+		switch (replacewhole(wname, existed, t, ncamp, errnum)) {
 		case made::placed:
 			return tablestatus::ok;
 		case made::notcreated:
@@ -303,12 +303,12 @@ tablestatus savetable(const char* name, const table& t, int32_t ncamp, int& errn
 		case made::notwritten:
 			return tablestatus::write;
 		case made::refused:
-			return inplace(wname, t, ncamp, errnum);
+			return writeinplace(wname, t, ncamp, errnum);
 		case made::raced:
 			break;
 		}
 	}
-	return inplace(wname, t, ncamp, errnum);
+	return writeinplace(wname, t, ncamp, errnum);
 }
 
 const char* const tablelineend = "\r\n";
