@@ -36,7 +36,7 @@ while IFS='|' read -r name status err; do
 	dir="$scratch/$name"
 	mkdir -p "$dir"
 	: >"$GNUPLOT_LOG"
-	(cd "$dir" && PATH="$standin" timeout 60 $measure $launcher "$deriv" <"$gen/$name" >stdout 2>stderr)
+	(cd "$dir" && PATH="$standin" "$timeout" "$limit" $measure $launcher "$deriv" <"$gen/$name" >stdout 2>stderr)
 	got=$?
 	if [ "$status" = '*' ]; then
 		# Whichever way it ends: with success, or with one diagnostic;

@@ -6,7 +6,8 @@
 # DERIV_LAUNCHER, if set, is the command that runs a program built for
 # another machine (qemu-aarch64 -L /usr/aarch64-linux-gnu, or Wine);
 # $launch stands before every start of the program.  Each start has a
-# time limit, so that no script hangs.
+# time limit, $limit seconds: far more than any run takes, under an
+# emulator too, so that only a hang meets it and no script hangs.
 set -u
 deriv=$(readlink -f "$1")
 src=$(readlink -f "$2")
@@ -20,7 +21,8 @@ if [ -n "$launcher" ]; then
 	*) launcher=$(command -v "$launcher") ;;
 	esac
 fi
-launch="$timeout 120 $launcher"
+limit=120
+launch="$timeout $limit $launcher"
 pass=0
 fail=0
 scratch=$(mktemp -d)
@@ -97,9 +99,9 @@ bad() { fail=$((fail + 1)); echo "FAIL $1: $2"; }
 run() {
 	if [ -n "$windows" ]; then
 		WINEPATH=$(winpaths "${RUNPATH:-$standin}") GNUPLOT_LOG=$(winpath "$GNUPLOT_LOG") \
-			"$timeout" 120 ${RUNWITH:-} $launcher "$deriv" "$@"
+			"$timeout" "$limit" ${RUNWITH:-} $launcher "$deriv" "$@"
 	else
-		PATH="${RUNPATH:-$standin}" "$timeout" 120 ${RUNWITH:-} $launcher "$deriv" "$@"
+		PATH="${RUNPATH:-$standin}" "$timeout" "$limit" ${RUNWITH:-} $launcher "$deriv" "$@"
 	fi
 }
 

@@ -207,6 +207,9 @@ if command -v strace >/dev/null && [ "$build" = plain ] && [ -z "${DERIV_LAUNCHE
 	if sed -n 5p "$scratch/calls" | grep -q '^write([^12],'; then ok; else
 		bad fifth-write "$(sed -n 5p "$scratch/calls")"
 	fi
+	# atfifthwrite SIG: the command that runs the program with SIG sent
+	# to it at that write.
+	atfifthwrite() { echo "strace -qq -o /dev/null -e trace=write -e inject=write:signal=$1:when=5"; }
 	# Stopped in the middle of writing the new file, by any signal whose
 	# default action ends a program: the old table stays, no new one is
 	# left, and the program ends by that very signal (without a core).
@@ -214,7 +217,7 @@ if command -v strace >/dev/null && [ "$build" = plain ] && [ -z "${DERIV_LAUNCHE
 		PROF IO PWR SYS $(seq 34 64); do
 		name=signal-$sig
 		fresh "$name"
-		LIMIT='-c 0' RUNWITH="strace -qq -o /dev/null -e trace=write -e inject=write:signal=$sig:when=5" \
+		LIMIT='-c 0' RUNWITH="$(atfifthwrite $sig)" \
 			start "$name" $'1000\n0\n1\n\n\n' 2>/dev/null
 		case $sig in [0-9]*) want=$((128 + sig)) ;; *) want=$((128 + $(kill -l "$sig"))) ;; esac
 		if [ "$status" = "$want" ]; then ok; else bad "$name" "status $status, not $want"; fi
@@ -224,7 +227,7 @@ if command -v strace >/dev/null && [ "$build" = plain ] && [ -z "${DERIV_LAUNCHE
 	for sig in PIPE XFSZ; do
 		name=signal-$sig
 		fresh "$name"
-		RUNWITH="strace -qq -o /dev/null -e trace=write -e inject=write:signal=$sig:when=5" \
+		RUNWITH="$(atfifthwrite $sig)" \
 			start "$name" $'1000\n0\n1\n\n\n'
 		if [ "$status" = 0 ] && cmp -s "$dir/deriv_data" "$reference"; then ok; else
 			bad "$name" "status $status, $(cat "$dir/stderr")"
@@ -237,7 +240,7 @@ if command -v strace >/dev/null && [ "$build" = plain ] && [ -z "${DERIV_LAUNCHE
 		for sig in INT TERM HUP; do
 			name=ignored-$sig
 			fresh "$name"
-			RUNWITH="strace -qq -o /dev/null -e trace=write -e inject=write:signal=$sig:when=5 env --ignore-signal=$sig" \
+			RUNWITH="$(atfifthwrite $sig) env --ignore-signal=$sig" \
 				start "$name" $'1000\n0\n1\n\n\n'
 			if [ "$status" = 0 ] && cmp -s "$dir/deriv_data" "$reference"; then ok; else
 				bad "$name" "status $status, $(cat "$dir/stderr")"
@@ -254,7 +257,7 @@ if command -v strace >/dev/null && [ "$build" = plain ] && [ -z "${DERIV_LAUNCHE
 	mkdir -p "$scratch/elsewhere" "$scratch/stopped"
 	printf '%s' "$oldtable" >"$scratch/elsewhere/results"
 	ln -s ../elsewhere/results "$scratch/stopped/deriv_data"
-	RUNWITH="strace -qq -o /dev/null -e trace=write -e inject=write:signal=TERM:when=5" \
+	RUNWITH="$(atfifthwrite TERM)" \
 		start stopped $'1000\n0\n1\n\n\n' 2>/dev/null
 	got=$(stat -c %s "$scratch/elsewhere/results")
 	if [ "$status" = 143 ] && [ "$got" -lt "$(stat -c %s "$reference")" ] &&
@@ -268,7 +271,7 @@ if command -v strace >/dev/null && [ "$build" = plain ] && [ -z "${DERIV_LAUNCHE
 	cat <&4 >/dev/null 5>&- &
 	reader=$!
 	exec 4<&-
-	RUNWITH="timeout 10 strace -qq -o /dev/null -e trace=write -e inject=write:signal=INT:when=5" \
+	RUNWITH="$(atfifthwrite INT)" \
 		start stopped $'1000\n0\n1\n\n\n' 2>/dev/null 5>&-
 	exec 5>&-
 	wait $reader
@@ -342,13 +345,13 @@ $(cmp "$scratch/tostdout-shell/out" "$scratch/tostdout-deriv/out" 2>&1)"
 	fifo="$scratch/fifo/deriv_data"
 	mkdir -p "$scratch/fifo"
 	mkfifo "$fifo"
-	RUNWITH='timeout 10' check fifo 1 $'4\n0\n1\n\n\n' "$(upto 4)" \
+	check fifo 1 $'4\n0\n1\n\n\n' "$(upto 4)" \
 		'deriv: impossibile creare deriv_data: No such device or address'
 	fifoends "$fifo"
 	cat <&4 >"$scratch/fifo.got" 5>&- &
 	reader=$!
 	exec 4<&-
-	RUNWITH='timeout 10' start fifo $'1000\n0\n1\n\n\n' 5>&-
+	start fifo $'1000\n0\n1\n\n\n' 5>&-
 	exec 5>&-
 	wait $reader
 	if [ "$status" = 0 ] && cmp -s "$scratch/fifo.got" "$reference"; then ok; else bad fifo-reader "status $status"; fi
