@@ -17,7 +17,7 @@ while read -r name answers; do
 	answers=$(printf '%b.' "$answers")
 	start "$name" "${answers%.}"
 	if [ "$status" = 0 ]; then ok; else bad "$name" "the run ended with $status"; fi
-	cp "$src/output/deriv_plot.plt" "$src/output/errore.plt" "$src/output/deriv_common.plt" "$dir"
+	copyscripts "$dir"
 	tables="$tables $name"
 done <<'TABLES'
 one 1\n0\n1\n\n\n

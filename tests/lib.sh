@@ -89,6 +89,9 @@ $P1
 $P2"
 # upto N: the first N lines of that console.
 upto() { printf '%s\n' "$SESSION" | head -n "$1"; }
+# copyscripts DIR: the program's two graph scripts, and the file they
+# share, copied into DIR.
+copyscripts() { cp "$src/output/deriv_plot.plt" "$src/output/errore.plt" "$src/output/deriv_common.plt" "$1"; }
 
 ok() { pass=$((pass + 1)); }
 bad() { fail=$((fail + 1)); echo "FAIL $1: $2"; }

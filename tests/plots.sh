@@ -117,7 +117,7 @@ if [ -n "$windows" ]; then
 	inst="$scratch/Perché così"
 	mkdir -p "$inst/bin" "$inst/share/deriv"
 	cp "$deriv" "$inst/bin/"
-	cp "$src/output/deriv_plot.plt" "$src/output/errore.plt" "$src/output/deriv_common.plt" "$inst/share/deriv/"
+	copyscripts "$inst/share/deriv/"
 	rm -f "$scratch/report"
 	(unset GNUPLOT_LIB; deriv="$inst/bin/$(basename "$deriv")" RUNPATH="$scratch/lib" start accents $'4\n0\n1\n\n\n'
 	 echo "$status" >"$scratch/accents.status")
@@ -180,7 +180,7 @@ for g in $builds; do
 		(
 			answers=$(printf '%b.' "$answers")
 			mkdir -p "$scratch/$name$n"
-			cp "$src/output/deriv_plot.plt" "$src/output/errore.plt" "$src/output/deriv_common.plt" "$scratch/$name$n"
+			copyscripts "$scratch/$name$n"
 			LC_ALL=C RUNPATH="$scratch/real$n:/usr/bin:/bin" start "$name$n" "${answers%.}"
 			echo "$status" >"$dir/status"
 			for loc in $([ "$everywhere" = 1 ] && echo "$locales" || echo C); do

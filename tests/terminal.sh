@@ -35,7 +35,7 @@ for size in 80x24 160x50; do
 	cols=${size%x*}
 	rows=${size#*x}
 	mkdir -p "$scratch/tty$size"
-	cp "$src/output/deriv_plot.plt" "$src/output/errore.plt" "$src/output/deriv_common.plt" "$scratch/tty$size"
+	copyscripts "$scratch/tty$size"
 	sock="$scratch/tmux$size.sock"
 	tm -f /dev/null new-session -d -x "$cols" -y "$rows" -c "$scratch/tty$size" \
 		"$launcher '$deriv'; echo \"[exit \$?]\"; sleep 600"
