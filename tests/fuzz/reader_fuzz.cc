@@ -1,4 +1,4 @@
-// Arbitrary bytes through every kind of request until the input ends.
+// Sends arbitrary bytes through every kind of request until the input ends.
 // Every request comes to one of its outcomes and takes at least one byte;
 // a value read writes and reads back unchanged; a refused answer leaves
 // the variable alone.

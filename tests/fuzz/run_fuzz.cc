@@ -1,9 +1,9 @@
-// Arbitrary bytes as the whole input of a run whose console, diagnostics
-// and table go to scratch files.  A run that succeeds has written ncamp +
-// 1 rows numbered 0..ncamp, its summary and both prompts, and started
-// both commands; one that fails has written one diagnostic and nothing
-// else.  Before either, a bound typed with a decimal comma may have left
-// its note.
+// Runs the program's run on arbitrary bytes as its whole input, with its
+// console, diagnostics and table in scratch files.  A run that succeeds
+// has written ncamp + 1 rows numbered 0..ncamp, its summary and both
+// prompts, and started both commands; one that fails has written one
+// diagnostic and nothing else.  Before either, a bound typed with a
+// decimal comma may have left its note.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
