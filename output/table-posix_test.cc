@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogue/freefmt.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -41,17 +40,6 @@ struct folder {
 	}
 	std::string operator/(const std::string& name) const { return (p / name).string(); }
 };
-
-std::string slurp(const std::string& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void put(const std::string& path, const std::string& text)
-{
-	std::ofstream(path, std::ios::binary) << text;
-}
 
 // The names a folder holds, in order.
 std::vector<std::string> names(const fs::path& dir)
@@ -108,7 +96,7 @@ TEST(Table, EveryWriteChecked)
 			rooms.push_back(room);
 		for (size_t room : rooms) {
 			folder d;
-			put(d / "deriv_data", old);
+			putfile(d / "deriv_data", old);
 			struct rlimit lim = was;
 			lim.rlim_cur = room;
 			ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
@@ -157,7 +145,7 @@ TEST(Table, ReplacedWithItsPermissions)
 		umask(was);
 		EXPECT_EQ(mode(file), 0666 & ~mask) << mask;
 	}
-	put(file, old);
+	putfile(file, old);
 	ASSERT_EQ(chmod(file.c_str(), 0604), 0);
 	ino_t before = inode(file);
 	EXPECT_EQ(savetable(file.c_str(), t, 4, errnum), tablestatus::ok);
@@ -186,7 +174,7 @@ TEST(Table, WhichWay)
 	for (const waycase& c : cases) {
 		folder d;
 		const std::string file = d / "deriv_data";
-		put(file, old);
+		putfile(file, old);
 		ASSERT_EQ(chmod(file.c_str(), c.bits), 0) << c.what;
 		if (c.second) {
 			ASSERT_EQ(link(file.c_str(), (d / "second").c_str()), 0) << c.what;
@@ -244,7 +232,7 @@ TEST(Table, SymbolicLinks)
 		const std::string there = d / (std::string("there/") + c.file);
 		ino_t before = 0;
 		if (c.existing) {
-			put(there, old);
+			putfile(there, old);
 			before = inode(there);
 		}
 
@@ -324,7 +312,7 @@ TEST(Table, FolderWithoutWritePermission)
 	const auto& [t, whole] = four();
 	folder d;
 	const std::string file = d / "deriv_data";
-	put(file, old);
+	putfile(file, old);
 	// Permissions bind root only as another user.
 	const uid_t nobody = 65534;
 	bool root = geteuid() == 0;

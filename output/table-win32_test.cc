@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "output/table.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -46,17 +45,6 @@ std::string utf8(const fs::path& p)
 {
 	std::u8string s = p.u8string();
 	return std::string(s.begin(), s.end());
-}
-
-std::string slurp(const fs::path& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void put(const fs::path& path, const std::string& text)
-{
-	std::ofstream(path, std::ios::binary) << text;
 }
 
 std::vector<std::wstring> names(const fs::path& dir)
@@ -114,7 +102,7 @@ TEST(TableWindows, OwnTableReplacedWhole)
 	folder d;
 	const fs::path dir = d / L"Perch\u00e9 cos\u00ec";
 	ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
-	put(dir / L"deriv_data", old);
+	putfile(dir / L"deriv_data", old);
 	uint64_t before = fileid(dir / L"deriv_data");
 	wchar_t was[MAX_PATH + 1];
 	GetCurrentDirectoryW(MAX_PATH + 1, was);
@@ -132,7 +120,7 @@ TEST(TableWindows, OwnTableReplacedWhole)
 TEST(TableWindows, HardLinkWrittenInPlace)
 {
 	folder d;
-	put(d / L"other", old);
+	putfile(d / L"other", old);
 	ASSERT_TRUE(CreateHardLinkW((d / L"deriv_data").c_str(), (d / L"other").c_str(), nullptr));
 	uint64_t before = fileid(d / L"deriv_data");
 	int errnum = 0;
@@ -149,8 +137,8 @@ TEST(TableWindows, HardLinkWrittenInPlace)
 TEST(TableWindows, ReadOnlyTableNotReplaced)
 {
 	folder d;
-	put(d / L"deriv_data", old);
-	put(d / L"twin", old);
+	putfile(d / L"deriv_data", old);
+	putfile(d / L"twin", old);
 	for (const wchar_t* name : {L"deriv_data", L"twin"})
 		ASSERT_TRUE(SetFileAttributesW((d / name).c_str(), FILE_ATTRIBUTE_READONLY));
 	HANDLE h = CreateFileW((d / L"twin").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,

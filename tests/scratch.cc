@@ -1,6 +1,9 @@
 // What the scratch files of the unit tests share on every system.
 #include "tests/scratch.h"
 
+#include <fstream>
+#include <iterator>
+
 FILE* scratchwith(const std::string& s)
 {
 	FILE* f = scratchfile();
@@ -33,4 +36,15 @@ std::string systemlines(const std::string& s)
 			out += c;
 	}
 	return out;
+}
+
+std::string slurp(const std::filesystem::path& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void putfile(const std::filesystem::path& path, const std::string& text)
+{
+	std::ofstream(path, std::ios::binary) << text;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 // An empty file open for reading and writing in binary mode, removed
@@ -28,3 +29,9 @@ extern const char* const lineend;
 
 // The text s with each "\n" ended as this system ends a line.
 std::string systemlines(const std::string& s);
+
+// All that the file at path holds, or what of it can be read.
+std::string slurp(const std::filesystem::path& path);
+
+// Makes the file at path, created where it is missing, hold text alone.
+void putfile(const std::filesystem::path& path, const std::string& text);
