@@ -1,7 +1,8 @@
+// The proof of sinecosine, on every float.
 /*
- * The proof of sinecosine: every non-negative float bit pattern, sine and
- * cosine, against a reference that shares no code with it: glibc's double
- * sin and cos, rounded to float by one conversion, and MPFR's correctly
+ * Every non-negative float bit pattern, sine and cosine, against a
+ * reference that shares no code with it: glibc's double sin and cos,
+ * rounded to float by one conversion, and MPFR's correctly
  * rounded sine and cosine wherever glibc's value lies within 8 units of
  * its last place of a midpoint between two floats (glibc's own bound is
  * one unit).  Each negative pattern is checked against its positive one,

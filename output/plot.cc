@@ -1,3 +1,6 @@
+// The two graph views: a prompt, a line of input and a gnuplot command
+// each; what they need of the system is in plot-posix.cc and
+// plot-win32.cc.
 #include "output/plot.h"
 
 namespace {
