@@ -13,6 +13,7 @@
 #include <istream>
 #include <ostream>
 #if defined(__GLIBCXX__) && !defined(_GLIBCXX_IOSTREAM)
+// NOLINTNEXTLINE(bugprone-reserved-identifier): that guard, on purpose
 #define _GLIBCXX_IOSTREAM 1
 #endif
 
