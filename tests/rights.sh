@@ -69,7 +69,13 @@ echo $? >"$3/status"
 SIDE
 
 # The sticky cases need the kernel's protection of links and files in
-# shared folders: set where it is off, and put back at the end.
+# shared folders: set where it is off, and put back at the end.  That is
+# the whole machine's setting, so one run at a time holds it (a lock in
+# root's own /run): another run's end cannot turn it off in the middle
+# of this one.
+if [ -d /run ] && exec 9>>/run/deriv-rights.lock; then
+	flock 9
+fi
 sysctls=()
 mounts=()
 cleanup() {
