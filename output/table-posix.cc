@@ -134,33 +134,37 @@ bool endsprogram(int sig)
 	}
 }
 
-// Blocks each signal that would end the program by its default action,
-// left to that action and not blocked already, into held; saved keeps
-// the mask as it was.  Ignored signals stay ignored, handled ones handled.
+// Blocks each signal that would end the program by its default action
+// and is not blocked already, into held; saved keeps the mask as it was.
+// SIGPIPE and SIGXFSZ are ignored for the stage, and their failed writes
+// are reported instead.  The C library's own signals are refused by
+// sigaddset, as they should be.
 void holdendings(sigset_t& held, sigset_t& saved)
 {
 	(void)sigprocmask(SIG_BLOCK, nullptr, &saved);
 	sigemptyset(&held);
-	for (int s = 1; s < NSIG; s++) {
-		struct sigaction a {};
-		// The C library's own signals are refused here, as they should be.
-		if (endsprogram(s) && sigismember(&saved, s) == 0 &&
-		    sigaction(s, nullptr, &a) == 0 && (a.sa_flags & SA_SIGINFO) == 0 &&
-		    a.sa_handler == SIG_DFL)
+	for (int s = 1; s < NSIG; s++)
+		if (endsprogram(s) && s != SIGPIPE && s != SIGXFSZ && sigismember(&saved, s) == 0)
 			(void)sigaddset(&held, s);
-	}
 	(void)sigprocmask(SIG_BLOCK, &held, nullptr);
 }
 
-// Whether one of the held signals has come.
+// Whether one of the held signals has come and will end the run once
+// released.  The kernel keeps a blocked signal pending even where it is
+// ignored, and drops it when released; one that is handled is handled
+// then: only those left to their default action count.
 bool endingpending(const sigset_t& held)
 {
 	sigset_t pending;
 	if (sigpending(&pending) != 0)
 		return false;
-	for (int s = 1; s < NSIG; s++)
-		if (sigismember(&held, s) == 1 && sigismember(&pending, s) == 1)
+	for (int s = 1; s < NSIG; s++) {
+		struct sigaction a {};
+		if (sigismember(&held, s) == 1 && sigismember(&pending, s) == 1 &&
+		    sigaction(s, nullptr, &a) == 0 && (a.sa_flags & SA_SIGINFO) == 0 &&
+		    a.sa_handler == SIG_DFL)
 			return true;
+	}
 	return false;
 }
 
