@@ -223,33 +223,26 @@ if command -v strace >/dev/null && [ "$build" = plain ] && [ -z "${DERIV_LAUNCHE
 		if [ "$status" = "$want" ]; then ok; else bad "$name" "status $status, not $want"; fi
 		kept "$name"
 	done
-	# A broken pipe or a file-size signal there does not end the run.
-	for sig in PIPE XFSZ; do
-		name=signal-$sig
+	# A broken pipe or a file-size signal there does not end the run, nor
+	# does a signal that the program was started with ignored: the run
+	# goes on to its end, with the new table whole.
+	runs=("PIPE $(atfifthwrite PIPE)" "XFSZ $(atfifthwrite XFSZ)")
+	if env --ignore-signal=INT true 2>/dev/null; then
+		for sig in INT TERM HUP; do
+			runs+=("ignored-$sig $(atfifthwrite $sig) env --ignore-signal=$sig")
+		done
+	else
+		echo "no env --ignore-signal: a signal ignored from the start is not tried"
+	fi
+	for run in "${runs[@]}"; do
+		name=signal-${run%% *}
 		fresh "$name"
-		RUNWITH="$(atfifthwrite $sig)" \
-			start "$name" $'1000\n0\n1\n\n\n'
+		RUNWITH="${run#* }" start "$name" $'1000\n0\n1\n\n\n'
 		if [ "$status" = 0 ] && cmp -s "$dir/deriv_data" "$reference"; then ok; else
 			bad "$name" "status $status, $(cat "$dir/stderr")"
 		fi
 		left "$name"
 	done
-	# A signal that the program was started with ignored stays ignored
-	# there: the run goes on to its end, with the new table whole.
-	if env --ignore-signal=INT true 2>/dev/null; then
-		for sig in INT TERM HUP; do
-			name=ignored-$sig
-			fresh "$name"
-			RUNWITH="$(atfifthwrite $sig) env --ignore-signal=$sig" \
-				start "$name" $'1000\n0\n1\n\n\n'
-			if [ "$status" = 0 ] && cmp -s "$dir/deriv_data" "$reference"; then ok; else
-				bad "$name" "status $status, $(cat "$dir/stderr")"
-			fi
-			left "$name"
-		done
-	else
-		echo "no env --ignore-signal: a signal ignored from the start is not tried"
-	fi
 	# Written in place, a table is not held from a signal: stopped there,
 	# the run ends at once, with part of the table written, as with >.
 	# So it does through a FIFO, which Ctrl-C must be able to stop.
