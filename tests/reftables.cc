@@ -28,6 +28,7 @@
 #include "analysis/analysis.h"
 #include "dialogue/freefmt.h"
 #include "output/table.h"
+#include "tests/refcases.h"
 
 namespace {
 
@@ -145,36 +146,6 @@ std::string show(const mpfr_t v)
 	return s;
 }
 
-struct refcase {
-	std::string name;
-	int32_t ncamp;
-	std::string xinf, xsup;
-};
-
-bool cases(const std::string& dir, std::vector<refcase>& all)
-{
-	std::ifstream in(dir + "/cases");
-	if (!in) {
-		std::cerr << "reftables: " << dir << "/cases cannot be read\n";
-		return false;
-	}
-	std::string l;
-	while (std::getline(in, l)) {
-		if (l.empty() || l[0] == '#')
-			continue;
-		std::istringstream words(l);
-		refcase c;
-		std::string more;
-		if (!(words >> c.name >> c.ncamp >> c.xinf >> c.xsup) || (words >> more) ||
-		    c.ncamp < 1 || c.ncamp > maxcamp) {
-			std::cerr << "reftables: a case that is none: " << l << "\n";
-			return false;
-		}
-		all.push_back(c);
-	}
-	return true;
-}
-
 // Checks the text of c's table against MPFR; says why not on cerr.
 bool check(const refcase& c, const std::string& text)
 {
@@ -277,8 +248,11 @@ int main(int argc, char** argv)
 	}
 	std::string dir = argv[2];
 	std::vector<refcase> all;
-	if (!cases(dir, all))
+	std::string error;
+	if (!readcases(dir, all, error)) {
+		std::cerr << "reftables: " << error << "\n";
 		return 1;
+	}
 
 	int wrong = 0;
 	std::vector<std::string> texts;

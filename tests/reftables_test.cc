@@ -13,36 +13,12 @@
 #include "analysis/analysis.h"
 #include "dialogue/freefmt.h"
 #include "output/table.h"
+#include "tests/refcases.h"
 #include "tests/scratch.h"
 
 namespace {
 
 const std::string folder = DERIV_REFTABLES;
-
-struct refcase {
-	std::string name;
-	int32_t ncamp;
-	std::string xinf, xsup;  // as typed
-};
-
-// The cases, one a line: name, intervals, bounds; # begins a comment.
-std::vector<refcase> cases()
-{
-	std::vector<refcase> all;
-	std::ifstream in(folder + "/cases");
-	std::string l;
-	while (std::getline(in, l)) {
-		if (l.empty() || l[0] == '#')
-			continue;
-		std::istringstream words(l);
-		refcase c;
-		if (words >> c.name >> c.ncamp >> c.xinf >> c.xsup)
-			all.push_back(c);
-		else
-			ADD_FAILURE() << "cases: " << l;
-	}
-	return all;
-}
 
 // s without the CR of each CR LF.
 std::string lf(const std::string& s)
@@ -98,7 +74,9 @@ std::string parting(const std::string& want, const std::string& got)
 
 TEST(ReferenceTables, WrittenByteForByte)
 {
-	std::vector<refcase> all = cases();
+	std::vector<refcase> all;
+	std::string error;
+	ASSERT_TRUE(readcases(folder, all, error)) << error;
 	ASSERT_GE(all.size(), 40u) << "no cases in " << folder;
 	for (const refcase& c : all) {
 		std::string want = lf(stored(c.name));
