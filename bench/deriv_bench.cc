@@ -35,31 +35,34 @@ BENCHMARK_CAPTURE(analysis, software, analysesoftware);
 // Sine and cosine of one row, through the abscissas of a table: the
 // program's own, rounded to single precision, and the x87 library's
 // sincosl of the same float, which the native analysis once called.
-void rowsincos(benchmark::State& state)
+template <typename Real, void (*sincosof)(float, Real&, Real&)>
+void rowbyrow(benchmark::State& state)
 {
 	analyse(maxcamp, -3, 3, t);
 	int i = 0;
 	for (auto _ : state) {
-		float s, c;
-		sinecosine(t.x[i], s, c);
+		Real s, c;
+		sincosof(t.x[i], s, c);
 		benchmark::DoNotOptimize(s);
 		benchmark::DoNotOptimize(c);
 		i = i == maxcamp ? 0 : i + 1;
 	}
 }
+
+void x87sincos(float x, long double& s, long double& c)
+{
+	sincosl(x, &s, &c);
+}
+
+void rowsincos(benchmark::State& state)
+{
+	rowbyrow<float, sinecosine>(state);
+}
 BENCHMARK(rowsincos);
 
 void rowsincosl(benchmark::State& state)
 {
-	analyse(maxcamp, -3, 3, t);
-	int i = 0;
-	for (auto _ : state) {
-		long double s, c;
-		sincosl(t.x[i], &s, &c);
-		benchmark::DoNotOptimize(s);
-		benchmark::DoNotOptimize(c);
-		i = i == maxcamp ? 0 : i + 1;
-	}
+	rowbyrow<long double, x87sincos>(state);
 }
 BENCHMARK(rowsincosl);
 
