@@ -31,13 +31,6 @@ namespace {
 
 long count;
 bool counting;
-int (*realmain)(int, char**, char**);
-
-int countedmain(int argc, char** argv, char** envp)
-{
-	counting = true;
-	return realmain(argc, argv, envp);
-}
 
 __attribute__((destructor)) void report()
 {
@@ -63,6 +56,23 @@ long allocations()
 	return count;
 }
 
+#ifdef ALLOCCOUNT_PRELOAD
+// Preloaded, the count starts where the program's main does.  The start
+// routine's arguments are those of glibc on x86-64, i386 and arm64, the
+// machines the preloaded counter runs on (other machines, ppc64el among
+// them, pass it others).
+namespace {
+
+int (*realmain)(int, char**, char**);
+
+int countedmain(int argc, char** argv, char** envp)
+{
+	counting = true;
+	return realmain(argc, argv, envp);
+}
+
+}  // namespace
+
 using startmain = int (*)(int (*)(int, char**, char**), int, char**, void (*)(), void (*)(),
 			  void (*)(), void*);
 
@@ -73,6 +83,18 @@ extern "C" int __libc_start_main(int (*main)(int, char**, char**), int argc, cha
 	realmain = main;
 	return real(countedmain, argc, argv, init, fini, rtldfini, stack);
 }
+#else
+// Linked into a test, which reads differences of the count, it counts
+// from its own start.
+namespace {
+
+__attribute__((constructor)) void startcounting()
+{
+	counting = true;
+}
+
+}  // namespace
+#endif
 
 extern "C" int setenv(const char* name, const char* value, int overwrite)
 {

@@ -2,6 +2,6 @@
 // or preloaded into a program.
 #pragma once
 
-// Calls of the allocation functions since the program's main began,
-// those of setenv left out.
+// Calls of the allocation functions since the count began (the program's
+// main where preloaded, the test's start where linked), setenv's left out.
 long allocations();
