@@ -176,7 +176,13 @@ int run(const runio& io)
 
 	int errnum = 0;
 	char what[128];
-	switch (io.savetable(tablename, s.t, s.ncamp, errnum)) {
+	tablestatus saved = io.savetable(tablename, s.t, s.ncamp, errnum);
+	if (const leftoverfile* l = tableleftover(); l != nullptr) {
+		(void)std::fprintf(io.err, "deriv: impossibile rimuovere %s: %s\n", l->name,
+				   std::strerror(l->errnum));
+		(void)std::fflush(io.err);
+	}
+	switch (saved) {
 	case tablestatus::open:
 		(void)std::snprintf(what, sizeof what, "impossibile creare %s", tablename);
 		return fail(io.err, what, nullptr, errnum);

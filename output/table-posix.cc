@@ -5,10 +5,13 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -57,9 +60,16 @@ namespace {
 // The new table's name, beside the old one.
 char newname[PATH_MAX];
 
-// An attribute's name list and a value, the largest the kernel gives.
-char attrnames[1 << 16];
-char attrvalue[1 << 16];
+// The two files' attribute name lists and values, the largest the
+// kernel gives.
+char oldnames[1 << 16];
+char newnames[1 << 16];
+char oldvalue[1 << 16];
+char newvalue[1 << 16];
+
+// A new file that could not be removed, for the diagnostic.
+leftoverfile left;
+bool leftsome;
 
 constexpr const char* accessacl = "system.posix_acl_access";
 
@@ -75,12 +85,59 @@ bool writeclose(int fd, const table& t, int32_t ncamp, int& errnum)
 	return ok;
 }
 
+// How long the kernel gives the holder of a lease to let it go before it
+// breaks the lease itself, in seconds.
+long leasebreaktime()
+{
+	long seconds = 45;
+	int fd = open("/proc/sys/fs/lease-break-time", O_RDONLY | O_CLOEXEC);
+	if (fd < 0)
+		return seconds;
+	char text[32];
+	ssize_t n = read(fd, text, sizeof text - 1);
+	(void)close(fd);
+	if (n > 0) {
+		text[n] = '\0';
+		char* end = nullptr;
+		long s = std::strtol(text, &end, 10);
+		if (end != text && s >= 0 && s < 86400)
+			seconds = s;
+	}
+	return seconds;
+}
+
+// Opens name, never blocking, with flags that hold O_NONBLOCK.  A
+// regular file leased by another process (a Samba or NFS server's) says
+// "would block" while its lease is being broken: it is opened again until
+// the kernel has broken it, where the shell's blocking open would have
+// waited; a FIFO swapped in meanwhile still cannot hang the run.
+int openwaiting(const char* name, int flags)
+{
+	int fd = open(name, flags, 0666);
+	if (fd >= 0 || errno != EWOULDBLOCK)
+		return fd;
+	struct timespec start {};
+	(void)clock_gettime(CLOCK_MONOTONIC, &start);
+	const long limit = leasebreaktime() + 1;
+	for (;;) {
+		struct timespec pause = {0, 10 * 1000 * 1000};
+		(void)nanosleep(&pause, nullptr);
+		fd = open(name, flags, 0666);
+		if (fd >= 0 || errno != EWOULDBLOCK)
+			return fd;
+		struct timespec now {};
+		(void)clock_gettime(CLOCK_MONOTONIC, &now);
+		if (now.tv_sec - start.tv_sec > limit)
+			return -1;
+	}
+}
+
 // Opens name as the shell's `>` does and writes the table into it.
 tablestatus writeinplace(const char* name, const table& t, int32_t ncamp, int& errnum)
 {
 	// Without blocking: a FIFO that no one reads fails at once, with
 	// ENXIO, instead of waiting for a reader.  Writes then block again.
-	int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+	int fd = openwaiting(name, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
 	if (fd < 0) {
 		errnum = errno;
 		return tablestatus::open;
@@ -169,9 +226,9 @@ bool endingpending(const sigset_t& held)
 }
 
 // Makes a new, empty file beside name, called .deriv. and six random
-// characters, with mode 0666 for the umask or the folder's default ACL
-// to shape, as for any new file; its name is left in newname.
-int makenew(const char* name)
+// characters, with the given mode for the umask or the folder's default
+// ACL to shape, as for any new file; its name is left in newname.
+int makenew(const char* name, mode_t mode)
 {
 	const char* slash = std::strrchr(name, '/');
 	int dir = slash == nullptr ? 0 : static_cast<int>(slash - name + 1);
@@ -199,7 +256,7 @@ int makenew(const char* name)
 		}
 		for (int i = 0; i < 6; i++)
 			tail[i] = letters[r[i] % (sizeof letters - 1)];
-		int fd = open(newname, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+		int fd = open(newname, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
 		if (fd >= 0 || errno != EEXIST)
 			return fd;
 	}
@@ -207,33 +264,44 @@ int makenew(const char* name)
 	return -1;
 }
 
-// Errors that say a file or an attribute is refused, not that something
-// ran out: those send the table in place.
-bool refused(int e)
+// Errors that say the disk or the memory ran out: the old table is kept
+// and the run fails, where writing in place would lose it as well.  Any
+// other error on the way to a new file sends the table in place.
+bool ranout(int e)
 {
-	return e == EACCES || e == EPERM || e == EROFS || e == ENAMETOOLONG || e == ENOTSUP ||
-	       e == EOPNOTSUPP || e == EINVAL;
+	return e == ENOSPC || e == EDQUOT || e == ENOMEM || e == EFBIG;
 }
 
-// Copies the old file's user attributes onto the new one, as far as it
-// takes them.
-void copyuserattributes(int fd, int old)
+// The names of fd's extended attributes, as the runner may list them,
+// into list[size]; their length, or -1 with errno set.
+ssize_t attributes(int fd, char* list, size_t size)
 {
-	ssize_t n = flistxattr(old, attrnames, sizeof attrnames);
-	for (ssize_t i = 0; i < n; i += static_cast<ssize_t>(std::strlen(attrnames + i)) + 1) {
-		const char* a = attrnames + i;
-		if (std::strncmp(a, "user.", 5) != 0)
-			continue;
-		ssize_t v = fgetxattr(old, a, attrvalue, sizeof attrvalue);
-		if (v >= 0)
-			(void)fsetxattr(fd, a, attrvalue, static_cast<size_t>(v), 0);
-	}
+	return flistxattr(fd, list, size);
+}
+
+// Whether the NUL-ended names of list[0..n) hold name.
+bool listed(const char* list, ssize_t n, const char* name)
+{
+	for (ssize_t i = 0; i < n; i += static_cast<ssize_t>(std::strlen(list + i)) + 1)
+		if (std::strcmp(list + i, name) == 0)
+			return true;
+	return false;
+}
+
+// How many names the NUL-ended list[0..n) holds.
+int count(const char* list, ssize_t n)
+{
+	int c = 0;
+	for (ssize_t i = 0; i < n; i += static_cast<ssize_t>(std::strlen(list + i)) + 1)
+		c++;
+	return c;
 }
 
 // Gives the new file fd what the old file old, of status was, has: its
-// owner and group, its access ACL or none, its user attributes where they
-// go, and its permission bits.  False with errno set where one is not
-// taken.
+// owner and group, every extended attribute that the runner can list
+// (its access ACL among them, or none), its inode flags and its
+// permission bits.  False with errno set where one is not taken; the
+// file is left granting no more than the old one did.
 bool takeattributes(int fd, int old, const struct stat& was)
 {
 	struct stat now;
@@ -246,23 +314,90 @@ bool takeattributes(int fd, int old, const struct stat& was)
 			return false;
 	}
 	// The ACL also sets the owner's, the mask's and the others' bits.
-	ssize_t n = fgetxattr(old, accessacl, attrvalue, sizeof attrvalue);
-	if (n >= 0) {
-		if (fsetxattr(fd, accessacl, attrvalue, static_cast<size_t>(n), 0) != 0)
-			return false;
-	} else if (errno == ENODATA || errno == ENOTSUP) {
-		// None there: none here either, whatever the folder's default.
-		if (fremovexattr(fd, accessacl) != 0 && errno != ENODATA && errno != ENOTSUP)
-			return false;
-	} else {
+	ssize_t n = attributes(old, oldnames, sizeof oldnames);
+	if (n < 0)
 		return false;
+	// No ACL there: none here either, whatever the folder's default.
+	if (!listed(oldnames, n, accessacl) && fremovexattr(fd, accessacl) != 0 && errno != ENODATA)
+		return false;
+	for (ssize_t i = 0; i < n; i += static_cast<ssize_t>(std::strlen(oldnames + i)) + 1) {
+		const char* a = oldnames + i;
+		ssize_t v = fgetxattr(old, a, oldvalue, sizeof oldvalue);
+		if (v < 0 || fsetxattr(fd, a, oldvalue, static_cast<size_t>(v), 0) != 0)
+			return false;
 	}
-	copyuserattributes(fd, old);
-	// A file system that refuses chmod may still make the bits right.
+	int oldflags = 0;
+	int newflags = 0;
+	if (ioctl(old, FS_IOC_GETFLAGS, &oldflags) != 0 ||
+	    ioctl(fd, FS_IOC_GETFLAGS, &newflags) != 0)
+		return false;
+	if (newflags != oldflags && ioctl(fd, FS_IOC_SETFLAGS, &oldflags) != 0)
+		return false;
 	if (fstat(fd, &now) != 0)
 		return false;
 	return (now.st_mode & 07777) == (was.st_mode & 07777) ||
 	       fchmod(fd, was.st_mode & 07777) == 0;
+}
+
+// Whether the new file fd, read back through its descriptor, shows all
+// that the old file old, of status was, has: owner, group, permission
+// bits, the same extended attributes with the same values, and the same
+// inode flags.  A file system may take a chown, a chmod or an ACL and do
+// nothing, or hide what it holds: only what it shows counts.
+bool sameattributes(int fd, int old, const struct stat& was)
+{
+	struct stat now;
+	if (fstat(fd, &now) != 0 || now.st_uid != was.st_uid || now.st_gid != was.st_gid ||
+	    (now.st_mode & 07777) != (was.st_mode & 07777))
+		return false;
+	ssize_t n = attributes(old, oldnames, sizeof oldnames);
+	ssize_t m = attributes(fd, newnames, sizeof newnames);
+	if (n < 0 || m < 0 || count(oldnames, n) != count(newnames, m))
+		return false;
+	for (ssize_t i = 0; i < n; i += static_cast<ssize_t>(std::strlen(oldnames + i)) + 1) {
+		const char* a = oldnames + i;
+		ssize_t v = fgetxattr(old, a, oldvalue, sizeof oldvalue);
+		ssize_t w = fgetxattr(fd, a, newvalue, sizeof newvalue);
+		if (v < 0 || w != v || std::memcmp(oldvalue, newvalue, static_cast<size_t>(v)) != 0)
+			return false;
+	}
+	int oldflags = 0;
+	int newflags = 0;
+	return ioctl(old, FS_IOC_GETFLAGS, &oldflags) == 0 &&
+	       ioctl(fd, FS_IOC_GETFLAGS, &newflags) == 0 && oldflags == newflags;
+}
+
+// Whether the folder of name lets a name in it be renamed over and
+// removed: an append-only or immutable one does not, and a new file made
+// there could stay for good.  Where its flags cannot be read, the rename
+// and the removal tell.
+bool folderrenames(const char* name)
+{
+	char dir[PATH_MAX];
+	const char* slash = std::strrchr(name, '/');
+	int n = slash == nullptr ? std::snprintf(dir, sizeof dir, ".")
+				 : std::snprintf(dir, sizeof dir, "%.*s",
+						 static_cast<int>(slash - name + 1), name);
+	if (n < 0 || n >= static_cast<int>(sizeof dir))
+		return true;
+	int fd = open(dir, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+	if (fd < 0)
+		return true;
+	int flags = 0;
+	bool fixed = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+		     (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+	(void)close(fd);
+	return !fixed;
+}
+
+// Removes the new file, or leaves its name and the reason in left.
+void removenew()
+{
+	if (unlink(newname) != 0) {
+		std::memcpy(left.name, newname, sizeof left.name);
+		left.errnum = errno;
+		leftsome = true;
+	}
 }
 
 // What became of replacing the table whole.
@@ -284,7 +419,7 @@ replacing replacewhole(const char* name, const table& t, int32_t ncamp, tablesta
 	} else {
 		if (!S_ISREG(was.st_mode))
 			return replacing::declined;
-		old = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+		old = openwaiting(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 		if (old < 0)
 			return replacing::declined;
 		if (fstat(old, &was) != 0 || !S_ISREG(was.st_mode) || was.st_nlink != 1 ||
@@ -293,49 +428,58 @@ replacing replacewhole(const char* name, const table& t, int32_t ncamp, tablesta
 			return replacing::declined;
 		}
 	}
+	if (!folderrenames(name)) {
+		if (old >= 0)
+			(void)close(old);
+		return replacing::declined;
+	}
 
 	sigset_t held;
 	sigset_t saved;
 	holdendings(held, saved);
-	int fd = makenew(name);
-	bool ok = fd >= 0;
+	// Beside an old table the new file is the runner's alone until it
+	// has the old one's rights: no one watching the folder may open it
+	// with rights that the old table would not have given.
+	int fd = makenew(name, old >= 0 ? 0600 : 0666);
 	errnum = errno;
+	bool made = fd >= 0;
+	bool ok = false;
 	replacing way = replacing::done;
-	if (!ok) {
-		// A folder that takes no new file.
-		if (refused(errnum))
-			way = replacing::declined;
+	result = tablestatus::write;
+	if (!made) {
 		result = tablestatus::open;
+		if (!ranout(errnum))
+			way = replacing::declined;
 	} else if (old >= 0 && !takeattributes(fd, old, was)) {
 		errnum = errno;
-		ok = false;
 		(void)close(fd);
-		if (refused(errnum))
+		if (!ranout(errnum))
 			way = replacing::declined;
-		result = tablestatus::write;
+	} else if (old >= 0 && !sameattributes(fd, old, was)) {
+		// Something of the old one's that the new file did not take, or
+		// that cannot be read: the shell's way keeps it.
+		(void)close(fd);
+		way = replacing::declined;
 	} else if (!writeclose(fd, t, ncamp, errnum)) {
-		ok = false;
-		result = tablestatus::write;
+		// A full disk: the old table as it was.
 	} else if (endingpending(held)) {
 		// Removed before the signal ends the run, below.
-		ok = false;
 		errnum = EINTR;
-		result = tablestatus::write;
 	} else if (rename(newname, name) != 0) {
-		ok = false;
 		errnum = errno;
-		// A file mounted over the name, or a name that is no link
-		// of this file system's: the old file takes the table.
-		if (errnum == EBUSY || errnum == EXDEV)
+		// A file mounted over the name, a name that is no link of
+		// this file system's, a folder that refuses: the old file
+		// takes the table.
+		if (!ranout(errnum))
 			way = replacing::declined;
-		result = tablestatus::write;
 	} else {
+		ok = true;
 		result = tablestatus::ok;
 	}
 	if (old >= 0)
 		(void)close(old);
-	if (fd >= 0 && !ok)
-		(void)unlink(newname);
+	if (made && !ok)
+		removenew();
 	(void)sigprocmask(SIG_SETMASK, &saved, nullptr);
 	return way;
 }
@@ -358,8 +502,14 @@ bool writeall(int fd, const char* p, size_t n)
 	return true;
 }
 
+const leftoverfile* tableleftover()
+{
+	return leftsome ? &left : nullptr;
+}
+
 tablestatus savetable(const char* name, const table& t, int32_t ncamp, int& errnum)
 {
+	leftsome = false;
 	writesignals before;
 	ignorewritesignals(before);
 	tablestatus result = tablestatus::ok;

@@ -334,3 +334,8 @@ bool writeall(int fd, const char* p, size_t n)
 	}
 	return true;
 }
+
+const leftoverfile* tableleftover()
+{
+	return nullptr;
+}

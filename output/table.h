@@ -35,3 +35,13 @@ enum class tablestatus {
 // folder that takes no new file) is written in place.  On failure errnum
 // tells the system's reason.
 tablestatus savetable(const char* name, const table& t, int32_t ncamp, int& errnum);
+
+// A new file that the last savetable made beside the table and could not
+// remove: its name and the system's reason.
+struct leftoverfile {
+	char name[4096];
+	int errnum;
+};
+
+// The new file that the last savetable left, or null where it left none.
+const leftoverfile* tableleftover();

@@ -78,11 +78,25 @@ if [ -d /run ] && exec 9>>/run/deriv-rights.lock; then
 fi
 sysctls=()
 mounts=()
+flagged=()
+holders=()
+leasewas=
 cleanup() {
 	local m s
+	unflag
 	for m in ${mounts[@]+"${mounts[@]}"}; do umount "$m" 2>/dev/null; done
 	for s in ${sysctls[@]+"${sysctls[@]}"}; do echo 0 >"/proc/sys/fs/$s"; done
+	[ -z "$leasewas" ] || echo "$leasewas" >/proc/sys/fs/lease-break-time
 	rm -rf "$scratch"
+}
+# The folders given flags by a case, and the holders of its leases, let
+# go of at its end.
+unflag() {
+	local f p
+	for f in ${flagged[@]+"${flagged[@]}"}; do chattr -ai "$f" 2>/dev/null; done
+	for p in ${holders[@]+"${holders[@]}"}; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
+	flagged=()
+	holders=()
 }
 trap cleanup EXIT
 sticky=yes
@@ -95,6 +109,12 @@ for s in protected_symlinks protected_regular; do
 	fi
 done
 [ $sticky = yes ] || echo "fs.protected_symlinks and fs.protected_regular cannot be set: the sticky folder is not tried"
+# A leased table is let go by its holder, or broken by the kernel, after
+# fs.lease-break-time seconds: one second while the cases run.
+if was=$(cat /proc/sys/fs/lease-break-time 2>/dev/null) && echo 1 2>/dev/null >/proc/sys/fs/lease-break-time; then
+	leasewas=$was
+fi
+python=$(command -v python3 || true)
 
 # As the runner (0 for root): the unprivileged one with no other group.
 as() {
@@ -141,6 +161,60 @@ chmoddeny() {
 	mounts+=("$PWD/dir")
 }
 
+# hidebind OPTION...: dir, moved to store beside it, shown again at dir by
+# bindfs with the options: one that hides every extended attribute (ACLs
+# among them), as NFS hides ACLs; one that answers chown or chmod with
+# success and does nothing, as some FUSE and network file systems do.
+# The store is reported too: what the file system hides still counts.
+hidebind() {
+	if ! command -v bindfs >/dev/null; then
+		unmountable="no bindfs"
+		return 1
+	fi
+	mv dir store && mkdir dir || return
+	chown --reference=store dir
+	if ! bindfs "$@" store dir 2>/dev/null; then
+		unmountable="no FUSE here"
+		return 1
+	fi
+	mounts+=("$PWD/dir")
+}
+
+# folderflag FLAG: dir given an inode flag, a (append-only: no name in it
+# may be renamed or removed) or i (immutable: no name added either).
+folderflag() {
+	if ! chattr "+$1" dir 2>/dev/null; then
+		unmountable="no chattr +$1 here"
+		return 1
+	fi
+	flagged+=("$PWD/dir")
+}
+
+# lease FILE: a read lease on FILE, as Samba's oplocks and NFS
+# delegations take, held by another process that never lets it go: the
+# kernel breaks it after fs.lease-break-time.
+lease() {
+	if [ -z "$leasewas" ] || [ -z "$python" ]; then
+		unmountable="no python3, or fs.lease-break-time cannot be set"
+		return 1
+	fi
+	local ready="$PWD.lease"
+	rm -f "$ready"
+	"$python" - "$1" "$ready" <<'PY' &
+import fcntl, os, signal, sys, time
+signal.signal(signal.SIGIO, signal.SIG_IGN)
+fd = os.open(sys.argv[1], os.O_RDONLY)
+fcntl.fcntl(fd, getattr(fcntl, "F_SETLEASE", 1024), fcntl.F_RDLCK)
+open(sys.argv[2], "w").close()
+time.sleep(60)
+PY
+	holders+=($!)
+	local i
+	for i in $(seq 50); do [ -e "$ready" ] && return 0; sleep 0.1; done
+	unmountable="no lease taken"
+	return 1
+}
+
 # The files under a side, with everything that the two ways of writing
 # must agree on.
 report() {
@@ -165,9 +239,10 @@ report() {
 		find . -mindepth 1 -printf '%p %y %U %G %m %n %l\n' | sort | sed "s|$1/$2/|@/|"
 		echo "-- contents"
 		find . -type f -print0 | sort -z | xargs -0r md5sum
-		echo "-- ACLs and user attributes"
+		echo "-- ACLs, user and trusted attributes, inode flags"
 		find . -mindepth 1 \( -type f -o -type d \) -print0 | sort -z | xargs -0r getfacl -P -n 2>&1
-		find . -type f -print0 | sort -z | xargs -0r getfattr -h -d -m '^user\.' 2>&1
+		find . -type f -print0 | sort -z | xargs -0r getfattr -h -d -m '^(user|trusted)\.' 2>&1
+		find . -type f -print0 | sort -z | xargs -0r lsattr 2>&1
 	)
 }
 
@@ -229,6 +304,7 @@ $(diff "$c/shell.report" "$c/deriv.report")"
 	if [ $got = 0 ]; then ok; else
 		bad "$name" "not $want: status $status, replaced: ${replaced:-none}, new: ${new:-none}"
 	fi
+	unflag
 	for m in ${mounts[@]+"${mounts[@]}"}; do umount "$m"; done
 	mounts=()
 }
@@ -284,12 +360,32 @@ devnull|inplace|inplace|as $me ln -s /dev/null dir/deriv_data
 devfull|fail|fail|as $me ln -s /dev/full dir/deriv_data
 directory|fail|fail|mkdir dir/deriv_data
 mounted|inplace|inplace|old dir/deriv_data $me 644 && old other/mounted $me 600 && bindmount other/mounted dir/deriv_data
-# A file system that refuses chmod: a table whose bits a new file would
-# have to be given is written in place; one whose bits it gets anyway,
-# or none, is replaced.
+# A file system that refuses chmod, or one that shows no inode flags:
+# a table that a new file may lack something of is written in place;
+# where there is none, a new file is made.
 chmod-denied-600|inplace|inplace|old dir/deriv_data $me 600 && chmoddeny
-chmod-denied-644|whole|whole|old dir/deriv_data $me 644 && chmoddeny
+chmod-denied-644|inplace|inplace|old dir/deriv_data $me 644 && chmoddeny
 chmod-denied-missing|whole|whole|chmoddeny
+# What a file system does not say is not taken as nothing, nor what it
+# does not do as done: an ACL hidden, a chown or chmod answered and
+# ignored.  Each such table is written in place.
+xattr-none-acl|inplace|inplace|old dir/deriv_data $me 644 && setfacl -m "u:$other:-" dir/deriv_data && hidebind --xattr-none
+chown-ignored|inplace|inplace|old dir/deriv_data $me 644 && hidebind --chown-ignore
+chmod-ignored|inplace|inplace|old dir/deriv_data $me 644 && hidebind --chmod-ignore
+# A folder whose names cannot be renamed or removed: seen before any new
+# file is made there, and nothing is left in it.
+append-only-own|inplace|inplace|old dir/deriv_data $me 644 && folderflag a
+append-only-missing|whole|whole|folderflag a
+immutable-own|inplace|inplace|old dir/deriv_data $me 644 && folderflag i
+# What a new file must be given besides the rights: trusted attributes
+# (which only root can list), inode flags, the user attributes of a
+# table that the runner may write but not read.
+trusted|-|whole|old dir/deriv_data $me 644 && setfattr -n trusted.origin -v lab dir/deriv_data
+inode-flags|whole|whole|old dir/deriv_data $me 644 && chattr +dAs dir/deriv_data
+write-only-attributes|inplace|whole|old dir/deriv_data $me 200 && setfattr -n user.origin -v lab dir/deriv_data
+# A table leased by another process: opened again until the kernel has
+# broken the lease, as the shell's open waits for it.
+leased|whole|whole|old dir/deriv_data $me 644 && lease dir/deriv_data
 # A folder without write permission: the runner's own table in place.
 readonly-own|inplace|whole|old dir/deriv_data $me 644 && chmod 555 dir
 readonly-missing|fail|whole|chmod 555 dir
