@@ -145,7 +145,7 @@ void cannotstart(const char* name, DWORD error)
 
 }  // namespace
 
-bool addscriptfolder()
+bool addscriptfolder(FILE* /*err*/)
 {
 	addinstalledgnuplot();
 	wchar_t dir[maxpath];

@@ -401,4 +401,108 @@ sticky-own-link|inplace|inplace|sticky && old other/target $me 644 && as $me ln 
 sticky-hardlink|inplace|inplace|sticky && old dir/deriv_data $me 644 && ln dir/deriv_data other/second
 CASES
 
+# Another member of a shared folder's group, watching it (inotify) and
+# opening each new file the moment it appears, never holds a descriptor
+# that he could not have had after `>`: the runner's private table is
+# saved over and over, with the umask that lets the group write and with
+# a default ACL that gives the group read and write.
+if [ -n "${DERIV_WATCHER:-}" ] && [ -x "$DERIV_WATCHER" ]; then
+	cp "$DERIV_WATCHER" "$scratch/watcher"
+	chmod 755 "$scratch/watcher"
+	for way in umask-002 default-acl; do
+		shared="$scratch/shared-$way"
+		mkdir "$shared"
+		chown "0:$group" "$shared"
+		chmod 2775 "$shared"
+		[ $way = default-acl ] && setfacl -d -m "g::rw,o::-" "$shared"
+		old "$shared/deriv_data" "$user:$group" 600
+		setpriv --reuid "$other" --regid "$other" --groups "$group" -- \
+			"$scratch/watcher" "$shared" 60 >"$shared.watch" 2>&1 &
+		watching=$!
+		for i in $(seq 50); do grep -qx ready "$shared.watch" && break; sleep 0.1; done
+		for i in $(seq 200); do
+			(cd "$shared" && printf '4\n0\n1\n\n\n' | setpriv --reuid "$user" --regid "$user" \
+				--groups "$group" -- env PATH="$QUIET" "$BASH" -c 'umask 002 && exec "$@"' sh \
+				$launch "$DERIV" >/dev/null 2>&1)
+		done
+		kill "$watching" 2>/dev/null
+		wait "$watching" 2>/dev/null
+		opened=$(grep -cv -x ready "$shared.watch")
+		kept=$(stat -c "%u:%g %a" "$shared/deriv_data")
+		if grep -qx ready "$shared.watch" && [ "$opened" = 0 ] &&
+			[ "$kept" = "$user:$group 600" ] && cmp -s "$shared/deriv_data" "$TABLE"; then
+			ok
+		else
+			bad "watched-$way" "the watcher opened $opened new files ($(grep -c '^rw ' "$shared.watch") to write); the table is $kept"
+		fi
+	done
+else
+	echo "no watcher built: the watching group member is not tried"
+fi
+
+# The program's own scripts come only from a folder that no other user
+# can have written: a build folder in a shared sticky folder, beside a
+# share/deriv that another user made, takes its own scripts and says
+# why it passed over the others.  The runner is the unprivileged one,
+# or root where the case's name begins so; gnuplot, a stand-in, tells
+# the folders it was given.
+mkdir "$scratch/logger"
+printf '#!/bin/sh\necho "${GNUPLOT_LIB:-none}" >>gnuplot.log\n' >"$scratch/logger/gnuplot"
+chmod 755 "$scratch/logger" "$scratch/logger/gnuplot"
+# scriptcase NAME WANT SETUP: in a fresh root folder of mode 1777, build/
+# (the runner's, with the program and its scripts) and whatever SETUP
+# makes there; WANT is the folder gnuplot is given (build, share or
+# none) and the line on standard error, if any, less "deriv: ".
+scriptcase() {
+	local name=$1 want=$2 line=$3 setup=$4
+	local t="$scratch/tmp-$name"
+	mkdir -p "$t/build" "$t/run"
+	chmod 1777 "$t"
+	cp "$deriv" "$t/build/deriv"
+	copyscripts "$t/build/"
+	chown -R "$user:$user" "$t/build" "$t/run"
+	chmod 755 "$t/build" "$t/run"
+	if ! (cd "$t" && eval "$setup"); then
+		bad "scripts-$name" "cannot be set up"
+		return
+	fi
+	local runner=$user
+	case $name in root-*) runner=0 ;; esac
+	(cd "$t/run" && printf '4\n0\n1\n\n\n' | as "$runner" env -u GNUPLOT_LIB PATH="$scratch/logger" \
+		$launch "$t/build/deriv" >stdout 2>stderr)
+	local lib
+	case $want in build) lib="$t/build" ;; share) lib="$t/share/deriv" ;; *) lib=none ;; esac
+	local err=
+	[ "$line" = - ] || err="deriv: script non presi da ${line//@/$t}"
+	if [ "$(cat "$t/run/gnuplot.log" 2>/dev/null)" = "$lib
+$lib" ] && [ "$(cat "$t/run/stderr")" = "$err" ]; then ok; else
+		bad "scripts-$name" "gnuplot was given $(tr '\n' ' ' <"$t/run/gnuplot.log"), standard error: $(cat "$t/run/stderr")"
+	fi
+}
+# share SETUP...: share/deriv made with the scripts, then the owners and
+# modes given.
+share() { mkdir -p share/deriv && copyscripts share/deriv/ && chown -R "$user:$user" share; }
+while IFS='|' read -r name want line setup; do
+	case $name in '' | '#'*) continue ;; esac
+	scriptcase "$name" "$want" "$line" "$setup"
+done <<'SCRIPTCASES'
+# None beside the build folder, or the runner's own: taken.
+alone|build|-|:
+share-own|share|-|share
+# Another's share/deriv, or one that another user can write, or under a
+# folder of another's; a script of another's, or a link.
+share-planted|build|@/share/deriv: @/share/deriv appartiene a un altro utente|share && chown -R "$other:$other" share/deriv
+share-writable|build|@/share/deriv: @/share/deriv è scrivibile da altri utenti|share && chmod 777 share/deriv
+share-group-writable|build|@/share/deriv: @/share/deriv è scrivibile da altri utenti|share && chmod 775 share/deriv
+share-under-others|build|@/share/deriv: @/share appartiene a un altro utente|share && chown "$other:$other" share
+script-planted|build|@/share/deriv: @/share/deriv/errore.plt appartiene a un altro utente|share && chown "$other:$other" share/deriv/errore.plt
+script-writable|build|@/share/deriv: @/share/deriv/deriv_common.plt è scrivibile da altri utenti|share && chmod 666 share/deriv/deriv_common.plt
+script-link|build|@/share/deriv: @/share/deriv/deriv_plot.plt non è un file regolare|share && ln -sf ../../build/deriv_plot.plt share/deriv/deriv_plot.plt
+# A build folder that others can write: no folder of the program's.
+build-writable|none|@/build: @/build è scrivibile da altri utenti|chmod 777 build
+# Root takes its own build's scripts, never another user's.
+root-share-planted|build|@/share/deriv: @/share/deriv appartiene a un altro utente|chown -R 0:0 build && share && chown -R "$other:$other" share/deriv
+root-users-build|none|@/build: @/build appartiene a un altro utente|:
+SCRIPTCASES
+
 finish
