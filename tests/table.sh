@@ -170,8 +170,8 @@ if command -v strace >/dev/null && [ "$build" = plain ] && [ -z "${DERIV_LAUNCHE
 	# attributes is made.  The program's loader makes some of these calls
 	# before main: those are not counted.
 	for dress in plain dressed; do
-		for call in newfstatat openat getrandom fgetxattr flistxattr fchown fsetxattr \
-			fremovexattr fchmod write close rename; do
+		for call in newfstatat openat getrandom ioctl fgetxattr flistxattr fchown fsetxattr \
+			fremovexattr fchmod write close rename unlink; do
 			fresh count $dress
 			(cd "$scratch/count" && printf '1000\n0\n1\n\n\n' | PATH="$standin" strace -qq \
 				-o ../calls -e trace=write,$call "$deriv" >/dev/null 2>&1)
@@ -198,6 +198,20 @@ if command -v strace >/dev/null && [ "$build" = plain ] && [ -z "${DERIV_LAUNCHE
 			done
 		done
 	done
+
+	# A new file that cannot be removed is named, never left silently:
+	# its chmod refused sends the table in place, and its removal fails.
+	fresh leftover
+	RUNWITH="strace -qq -o /dev/null -e trace=fchmod,unlink -e inject=fchmod:error=EPERM -e inject=unlink:error=EPERM" \
+		start leftover $'1000\n0\n1\n\n\n'
+	got=$(cd "$dir" && LC_ALL=C ls -A | tr '\n' ' ')
+	if [ "$status" = 0 ] && cmp -s "$dir/deriv_data" "$reference" &&
+		grep -qx 'deriv: impossibile rimuovere \.deriv\.[A-Za-z0-9]\{6\}: Operation not permitted' "$dir/stderr" &&
+		[ "$got" = "$(sed -n 's/^deriv: impossibile rimuovere \(.*\): .*/\1/p' "$dir/stderr") deriv_data stderr stdout " ]; then
+		ok
+	else
+		bad leftover "status $status, $(cat "$dir/stderr"), the folder holds $got"
+	fi
 
 	# The signals below come at the fifth write, the table's first: the
 	# four before it are the console's.
