@@ -120,7 +120,7 @@ int openwaiting(const char* name, int flags)
 	(void)clock_gettime(CLOCK_MONOTONIC, &start);
 	const long limit = leasebreaktime() + 1;
 	for (;;) {
-		struct timespec pause = {0, 10 * 1000 * 1000};
+		struct timespec pause = {0, 10000000};  // 10 ms
 		(void)nanosleep(&pause, nullptr);
 		fd = open(name, flags, 0666);
 		if (fd >= 0 || errno != EWOULDBLOCK)
