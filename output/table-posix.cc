@@ -36,13 +36,19 @@
  * - the name is a regular file that opens for writing as the shell would
  *   open it (O_CREAT, so that fs.protected_regular applies; O_NOFOLLOW,
  *   so that a link swapped in is not followed; no O_TRUNC), with one link
- *   and no setuid, setgid or sticky bit, and the new file can be given
- *   its owner, group, access ACL and permission bits.  Its attributes
- *   are read through that open descriptor, from the file the kernel let
- *   the caller write, whatever the name holds by then.  If the name
- *   changes before the rename, the rename puts a whole table where
- *   someone who may write the folder put something else: it writes
- *   through no link, into no file of another's.
+ *   and no setuid, setgid or sticky bit, in a folder that lets its names
+ *   be renamed and removed (not append-only nor immutable); and the new
+ *   file, made the runner's alone (0600, whatever the umask or the
+ *   folder's default ACL), then given the old one's owner and group,
+ *   every extended attribute the runner can list (the access ACL among
+ *   them), its inode flags and its permission bits, shows all of them
+ *   when read back through its descriptor.  A file system that refuses
+ *   one, or takes it and does nothing, or hides what it holds, sends the
+ *   table in place.  The old file's attributes are read through the
+ *   descriptor that the kernel let the caller open, whatever the name
+ *   holds by then.  If the name changes before the rename, the rename
+ *   puts a whole table where someone who may write the folder put
+ *   something else: it writes through no link, into no file of another's.
  *
  * Everything else is written in place, opened with the shell's own
  * flags, so that the kernel decides and its refusal is the shell's.
