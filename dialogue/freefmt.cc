@@ -502,14 +502,9 @@ int realtext(char* s, float v)
 	return static_cast<int>(t.size());
 }
 
-void endline(line& l)
-{
-	l.s[l.n++] = '\n';
-}
-
 bool emit(FILE* f, line& l)
 {
-	endline(l);
+	l.s[l.n++] = '\n';  // every item leaves a byte for it
 	return std::fwrite(l.s, 1, static_cast<size_t>(l.n), f) == static_cast<size_t>(l.n);
 }
 
