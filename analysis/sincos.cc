@@ -16,10 +16,11 @@
  * 1. Reduction.  |x| = k pi/2 + r, |r| <= pi/4 (a hair more where k is
  *    rounded from an inexact quotient), r held as rh + rl, |rl| <= u |rh|.
  *    Below pi/4, r = |x|.  Below 2^20, by Cody and Waite: k from |x| 2/pi,
- *    then |x| - k C1 - k C2 - k C3, where C1 and C2 have 33 bits each, so
- *    that k C1 and k C2 are exact, and |x| - k C1 is exact too; the one
- *    rounding that follows is recovered by TwoSum.  That errs by less than
- *    2^-98.  Above 2^20, by the stored bits of 2/pi: |x| is m 2^e with m an
+ *    then |x| - k halfpi1 - k halfpi2 - k halfpi3, where halfpi1 and
+ *    halfpi2 have 33 bits each, so that k halfpi1 and k halfpi2 are exact,
+ *    and |x| - k halfpi1 is exact too; the one rounding that follows is
+ *    recovered by TwoSum.  That errs by less than 2^-98.  Above 2^20, by
+ *    Payne and Hanek, the stored bits of 2/pi: |x| is m 2^e with m an
  *    integer of 24 bits, and 128 bits of 2^e 2/pi from weight 2 down, times
  *    m, give |x| 2/pi modulo 4 within 2^-102, all in integer arithmetic;
  *    then times pi/2 in 64-bit fixed point.  That errs by less than
@@ -135,7 +136,7 @@ float rounded(double w, float x, function which)
 	// All 64 bits of w; the mask keeps the dropped ones.
 	uint64_t low = std::bit_cast<uint64_t>(w) & (2 * half - 1);
 	uint64_t off = low > half ? low - half : half - low;
-	if ((off > units && std::fabs(w) >= std::numeric_limits<float>::min()) || std::isnan(w))
+	if (off > units && std::fabs(w) >= std::numeric_limits<float>::min())
 		return f;
 	return precisely(x, which);
 }
@@ -173,13 +174,15 @@ constexpr uint32_t twooverpi[] = {
 	0x3c439041, 0xfe5163ab, 0xdebbc561, 0xb7246e3a, 0x424dd2e0, 0x06492eea,
 };
 
-// pi/2 2^63, rounded.
-constexpr uint64_t halfpi = 0xc90fdaa22168c235;
+// pi/2 2^63, rounded: pi/2 in 64-bit fixed point.
+constexpr uint64_t halfpifixed = 0xc90fdaa22168c235;
 
-// Cody and Waite's pi/2 = C1 + C2 + C3, C1 and C2 of 33 bits each.
-constexpr double c1 = 0x1.921fb544p+0, c2 = 0x1.0b4611a6p-34, c3 = 0x1.3198a2e037073p-69;
-constexpr double twopi = 0x1.45f306dc9c883p-1;  // 2/pi
-constexpr double moderate = 0x1p20;             // Cody and Waite's range, k < 2^20
+// Cody and Waite's pi/2 = halfpi1 + halfpi2 + halfpi3, the first two of
+// 33 bits each.
+constexpr double halfpi1 = 0x1.921fb544p+0, halfpi2 = 0x1.0b4611a6p-34;
+constexpr double halfpi3 = 0x1.3198a2e037073p-69;
+constexpr double invhalfpi = 0x1.45f306dc9c883p-1;  // 2/pi
+constexpr double moderate = 0x1p20;                 // Cody and Waite's range, k < 2^20
 
 // a in [pi/4, 2^20).
 reduced codywaite(double a)
@@ -188,20 +191,20 @@ reduced codywaite(double a)
 	// in its low bits: k mod 4 is read there, with no conversion (whose
 	// x87 code would change the control word).
 	constexpr double shift = 0x1.8p52;
-	double n = a * twopi + shift;
+	double n = a * invhalfpi + shift;
 	double k = n - shift;
-	double y = a - k * c1;  // exact, both terms multiples of 2^-32 and y < 1
-	double p = k * c2;      // exact
+	double y = a - k * halfpi1;  // exact, both terms multiples of 2^-32 and y < 1
+	double p = k * halfpi2;      // exact
 	double h = y - p;
 	double b = h - y;
 	double e = (y - (h - b)) + (-p - b);  // y - p = h + e exactly
-	double l = e - k * c3;
+	double l = e - k * halfpi3;
 	double rh = h + l;  // |h| > 2^-28 > |l|
 	return {rh, l - (rh - h), static_cast<uint32_t>(std::bit_cast<uint64_t>(n)) & 3};
 }
 
 // a = m 2^e, m < 2^24, a >= 2^20 (e >= -3), finite.
-reduced payneh(uint32_t m, int e)
+reduced paynehanek(uint32_t m, int e)
 {
 	// 128 bits of 2/pi 2^e, weights 2^1 to 2^-126: from bit e - 1 of
 	// 2/pi on, shifted by the leading word of zeros.
@@ -236,7 +239,7 @@ reduced payneh(uint32_t m, int e)
 	int lead = std::countl_zero(hi);
 	uint64_t f = lead == 0 ? hi : hi << lead | lo >> (64 - lead);
 	// Times pi/2: |r| = t 2^scale, t of 64 bits.
-	uint64_t t = mulhigh(f, halfpi);
+	uint64_t t = mulhigh(f, halfpifixed);
 	int scale = -63 - lead;
 	if ((t >> 63) == 0) {
 		t <<= 1;
@@ -276,7 +279,7 @@ widepair kernel(float x)
 		if (a < moderate)
 			r = codywaite(a);
 		else
-			r = payneh((b & 0x7fffff) | 0x800000, static_cast<int>(b >> 23) - 150);
+			r = paynehanek((b & 0x7fffff) | 0x800000, static_cast<int>(b >> 23) - 150);
 	}
 	double rh = r.rh, rl = r.rl;
 	double z = rh * rh;

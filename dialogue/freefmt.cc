@@ -79,29 +79,35 @@ constexpr int maxsig = 160;
 // its size matters.
 constexpr long long maxexp = 1000000000000LL;
 
+// The part of a number's text that the next character goes to.
+enum class part { mantissa, exponent, word };
+
+// The exponent as written after the mantissa.
+struct exponent {
+	long long value;
+	bool neg;
+	bool sign;    // a sign may still come: only its letter came
+	bool digits;  // it has a digit
+};
+
 struct numtext {
 	// What was read.
 	bool neg;
 	char sig[maxsig];
-	int nsig;
+	int nsig;  // digits kept: the first is not zero
 	bool sticky;
 	long long scale;  // the power of ten of sig, from its digits and point
-	char word[9];     // inf, infinity or nan, in lower case
+	exponent exp;
+	char word[9];  // inf, infinity or nan, in lower case
 	int wordlen;
 
 	// Where the text stands.
+	part in;
 	bool bad;
-	bool star;      // a repeat count r* came first
-	bool positive;  // the count so far has a digit that is not zero
-	int at;         // characters of the value after any r*: 0, 1 or 2 for more
-	bool digits;    // the mantissa has a digit
+	bool star;    // a repeat count r* came first
+	int at;       // characters of the value after any r*: 0, 1 or 2 for more
+	bool digits;  // the mantissa has a digit
 	bool point;
-	bool inexp;    // in the exponent
-	bool expsign;  // the exponent may still take its sign
-	bool expneg;
-	bool expdigits;
-	long long exponent;  // as written after the mantissa
-	bool inword;
 };
 
 void start(numtext& n)
@@ -109,73 +115,72 @@ void start(numtext& n)
 	n = numtext{};
 }
 
-void take(numtext& n, char c)
+// A digit of the mantissa: kept, or only counted in scale where it is a
+// leading zero or comes after maxsig others.
+void takedigit(numtext& n, char c)
 {
-	if (n.bad)
-		return;
-	if (c == '*' && !n.star && !n.inword) {
-		// What came before is a repeat count: digits alone, not all zero.
-		bool count = n.digits && !n.neg && !n.point && !n.inexp && n.positive;
-		start(n);
-		n.star = true;
-		n.bad = !count;
-		return;
+	n.digits = true;
+	if (n.nsig == 0 && c == '0') {
+		n.scale -= n.point;  // a leading zero: only its place counts
+	} else if (n.nsig < maxsig) {
+		n.sig[n.nsig++] = c;
+		n.scale -= n.point;
+	} else {
+		n.sticky |= c != '0';
+		n.scale += !n.point;
 	}
-	int at = n.at;
-	n.at += n.at < 2;  // only whether it is 0, 1 or more counts
-	if (n.inword) {
-		if (n.wordlen == sizeof n.word - 1) {
-			n.bad = true;
-			return;
-		}
-		n.word[n.wordlen++] = lower(c);
-		return;
+}
+
+// A character of the exponent; false where it has no place there.
+bool takeexponent(exponent& e, char c)
+{
+	bool sign = e.sign;
+	e.sign = false;
+	if (sign && (c == '+' || c == '-')) {
+		e.neg = c == '-';
+		return true;
 	}
-	if (n.inexp) {
-		if (n.expsign && (c == '+' || c == '-')) {
-			n.expneg = c == '-';
-		} else if (digit(c)) {
-			n.exponent = n.exponent * 10 + (c - '0');
-			if (n.exponent > maxexp)
-				n.exponent = maxexp;
-			n.expdigits = true;
-		} else {
-			n.bad = true;
-		}
-		n.expsign = false;
-		return;
-	}
-	if (digit(c)) {
-		n.digits = true;
-		if (n.nsig == 0 && c == '0') {
-			n.scale -= n.point;  // a leading zero: only its place counts
-		} else if (n.nsig < maxsig) {
-			n.sig[n.nsig++] = c;
-			n.scale -= n.point;
-			n.positive = true;
-		} else {
-			n.sticky |= c != '0';
-			n.scale += !n.point;
-		}
-		return;
-	}
+	if (!digit(c))
+		return false;
+	e.value = e.value * 10 + (c - '0');
+	if (e.value > maxexp)
+		e.value = maxexp;
+	e.digits = true;
+	return true;
+}
+
+// A letter of a word; false once it is longer than inf, infinity or nan.
+bool takeword(numtext& n, char c)
+{
+	if (n.wordlen == sizeof n.word - 1)
+		return false;
+	n.word[n.wordlen++] = lower(c);
+	return true;
+}
+
+// A character of the mantissa that is no digit, after at others: its
+// sign, its point, the start of the exponent, or the first letter of a
+// word; false where it has no place there.
+bool takemark(numtext& n, char c, int at)
+{
 	switch (c) {
 	case '+':
 	case '-':
 		if (at == 0) {
 			n.neg = c == '-';
-		} else if (n.digits) {
-			// An exponent with its sign alone, as 1.5-3.
-			n.inexp = true;
-			n.expneg = c == '-';
-		} else {
-			n.bad = true;
+			return true;
 		}
-		return;
+		if (!n.digits)
+			return false;
+		// An exponent with its sign alone, as 1.5-3.
+		n.in = part::exponent;
+		n.exp.neg = c == '-';
+		return true;
 	case '.':
-		n.bad |= n.point;
+		if (n.point)
+			return false;
 		n.point = true;
-		return;
+		return true;
 	case 'e':
 	case 'E':
 	case 'd':
@@ -183,20 +188,48 @@ void take(numtext& n, char c)
 	case 'q':
 	case 'Q':
 		if (n.digits) {
-			n.inexp = true;
-			n.expsign = true;
-			return;
+			n.in = part::exponent;
+			n.exp.sign = true;
+			return true;
 		}
 		break;
 	default:
 		break;
 	}
 	// A word, if nothing but a sign came before it; else no number.
-	if (!n.digits && !n.point) {
-		n.inword = true;
-		n.word[n.wordlen++] = lower(c);
-	} else {
-		n.bad = true;
+	if (n.digits || n.point)
+		return false;
+	n.in = part::word;
+	return takeword(n, c);
+}
+
+void take(numtext& n, char c)
+{
+	if (n.bad)
+		return;
+	if (c == '*' && !n.star && n.in != part::word) {
+		// What came before is a repeat count: digits alone, not all zero.
+		bool count = n.in == part::mantissa && n.nsig > 0 && !n.neg && !n.point;
+		start(n);
+		n.star = true;
+		n.bad = !count;
+		return;
+	}
+	int at = n.at;
+	n.at += n.at < 2;  // only whether it is 0, 1 or more counts
+	switch (n.in) {
+	case part::word:
+		n.bad = !takeword(n, c);
+		break;
+	case part::exponent:
+		n.bad = !takeexponent(n.exp, c);
+		break;
+	case part::mantissa:
+		if (digit(c))
+			takedigit(n, c);
+		else
+			n.bad = !takemark(n, c, at);
+		break;
 	}
 }
 
@@ -207,20 +240,20 @@ readstatus finish(numtext& n)
 		return readstatus::empty;
 	if (n.bad)
 		return readstatus::bad;
-	if (n.inword) {
+	if (n.in == part::word) {
 		std::string_view w(n.word, static_cast<size_t>(n.wordlen));
 		return w == "inf" || w == "infinity" || w == "nan" ? readstatus::ok
 								   : readstatus::bad;
 	}
-	if (!n.digits || (n.inexp && !n.expdigits))
+	if (!n.digits || (n.in == part::exponent && !n.exp.digits))
 		return readstatus::bad;
-	n.scale += n.expneg ? -n.exponent : n.exponent;
+	n.scale += n.exp.neg ? -n.exp.value : n.exp.value;
 	return readstatus::ok;
 }
 
 readstatus toint(const numtext& n, int32_t& v)
 {
-	if (n.inword || n.point || n.inexp)
+	if (n.in != part::mantissa || n.point)
 		return readstatus::bad;
 	// scale counts the digits dropped, far more than 32 bits hold.
 	if (n.nsig + n.scale > 10)
@@ -247,7 +280,7 @@ readstatus toint(const numtext& n, int32_t& v)
  */
 readstatus toreal(const numtext& n, float& v)
 {
-	if (n.inword) {
+	if (n.in == part::word) {
 		if (n.word[0] == 'n') {
 			// One NaN for every spelling, so that what is read writes
 			// and reads back the same.
@@ -310,7 +343,7 @@ readstatus parse(std::string_view s, numtext& n)
 int decimals(reader& r, const numtext& n)
 {
 	int c = next(r.in);
-	bool integral = n.digits && !n.bad && !n.star && !n.point && !n.inexp && !n.inword;
+	bool integral = n.in == part::mantissa && n.digits && !n.bad && !n.star && !n.point;
 	if (!integral || !digit(c))
 		return c;
 	int at = r.len;
@@ -469,14 +502,9 @@ int realtext(char* s, float v)
 	return static_cast<int>(t.size());
 }
 
-void endline(line& l)
-{
-	l.s[l.n++] = '\n';
-}
-
 bool emit(FILE* f, line& l)
 {
-	endline(l);
+	l.s[l.n++] = '\n';  // every item leaves a byte for it
 	return std::fwrite(l.s, 1, static_cast<size_t>(l.n), f) == static_cast<size_t>(l.n);
 }
 

@@ -67,9 +67,6 @@ constexpr int maxreal = 16;
 // Returns its length.
 int realtext(char* s, float v);
 
-// Ends the line: its text is then l.s[0..l.n).
-void endline(line& l);
-
 // Ends the line and writes it; false with errno set on failure.
 bool emit(FILE* f, line& l);
 

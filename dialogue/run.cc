@@ -140,10 +140,12 @@ bool summary(FILE* out, const result& r)
 
 int run(const runio& io)
 {
-	static const char* integer = "un numero intero";
-	static const char* int32 = "a 32 bit";
-	static const char* real = "un numero reale";
-	static const char* single = "della singola precisione";
+	// What each answer must be, and the limit of its range, as the
+	// diagnostic of a refused answer says them.
+	static const char* intkind = "un numero intero";
+	static const char* intlimit = "a 32 bit";
+	static const char* realkind = "un numero reale";
+	static const char* reallimit = "della singola precisione";
 	reader r{io.in, {}, 0, false, 0};
 	readstatus st;
 
@@ -157,17 +159,17 @@ int run(const runio& io)
 		if (!say(io.out, "Introduci il numero di campioni da utilizzare (MAX 1000):  "))
 			return badwrite(io);
 		if (st = readint(r, s.ncamp); !accepted(st))
-			return badread(io, r, st, integer, int32);
+			return badread(io, r, st, intkind, intlimit);
 	}
 	if (!say(io.out, "Introduci l'estremo inferiore :  "))
 		return badwrite(io);
 	if (st = readreal(r, s.xinf); !accepted(st))
-		return badread(io, r, st, real, single);
+		return badread(io, r, st, realkind, reallimit);
 	commanote(io.err, r, s.xinf);
 	if (!say(io.out, "Introduci l'estremo superiore :  "))
 		return badwrite(io);
 	if (st = readreal(r, s.xsup); !accepted(st))
-		return badread(io, r, st, real, single);
+		return badread(io, r, st, realkind, reallimit);
 	commanote(io.err, r, s.xsup);
 
 	s.r = analyse(s.ncamp, s.xinf, s.xsup, s.t);
