@@ -73,6 +73,11 @@ char newnames[1 << 16];
 char oldvalue[1 << 16];
 char newvalue[1 << 16];
 
+// The old file's attribute list's length and its inode flags, as
+// takeattributes read them for sameattributes.
+ssize_t oldlength;
+int oldflags;
+
 // A new file that could not be removed, for the diagnostic.
 leftoverfile left;
 bool leftsome;
@@ -321,6 +326,7 @@ bool takeattributes(int fd, int old, const struct stat& was)
 	}
 	// The ACL also sets the owner's, the mask's and the others' bits.
 	ssize_t n = attributes(old, oldnames, sizeof oldnames);
+	oldlength = n;
 	if (n < 0)
 		return false;
 	// No ACL there: none here either, whatever the folder's default.
@@ -332,7 +338,6 @@ bool takeattributes(int fd, int old, const struct stat& was)
 		if (v < 0 || fsetxattr(fd, a, oldvalue, static_cast<size_t>(v), 0) != 0)
 			return false;
 	}
-	int oldflags = 0;
 	int newflags = 0;
 	if (ioctl(old, FS_IOC_GETFLAGS, &oldflags) != 0 ||
 	    ioctl(fd, FS_IOC_GETFLAGS, &newflags) != 0)
@@ -346,17 +351,18 @@ bool takeattributes(int fd, int old, const struct stat& was)
 }
 
 // Whether the new file fd, read back through its descriptor, shows all
-// that the old file old, of status was, has: owner, group, permission
-// bits, the same extended attributes with the same values, and the same
-// inode flags.  A file system may take a chown, a chmod or an ACL and do
-// nothing, or hide what it holds: only what it shows counts.
+// that the old file old, of status was, has, as takeattributes read it:
+// owner, group, permission bits, the same extended attributes with the
+// same values, and the same inode flags.  A file system may take a
+// chown, a chmod or an ACL and do nothing, or hide what it holds: only
+// what it shows counts.
 bool sameattributes(int fd, int old, const struct stat& was)
 {
 	struct stat now;
 	if (fstat(fd, &now) != 0 || now.st_uid != was.st_uid || now.st_gid != was.st_gid ||
 	    (now.st_mode & 07777) != (was.st_mode & 07777))
 		return false;
-	ssize_t n = attributes(old, oldnames, sizeof oldnames);
+	ssize_t n = oldlength;
 	ssize_t m = attributes(fd, newnames, sizeof newnames);
 	if (n < 0 || m < 0 || count(oldnames, n) != count(newnames, m))
 		return false;
@@ -367,10 +373,8 @@ bool sameattributes(int fd, int old, const struct stat& was)
 		if (v < 0 || w != v || std::memcmp(oldvalue, newvalue, static_cast<size_t>(v)) != 0)
 			return false;
 	}
-	int oldflags = 0;
 	int newflags = 0;
-	return ioctl(old, FS_IOC_GETFLAGS, &oldflags) == 0 &&
-	       ioctl(fd, FS_IOC_GETFLAGS, &newflags) == 0 && oldflags == newflags;
+	return ioctl(fd, FS_IOC_GETFLAGS, &newflags) == 0 && oldflags == newflags;
 }
 
 // Whether the folder of name lets a name in it be renamed over and
