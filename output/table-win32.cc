@@ -453,13 +453,13 @@ made replacewhole(const wchar_t* name, bool existed, const table& t, int32_t nca
 			   : !MoveFileExW(temp, name, 0)) {
 		error = GetLastError();
 		errnum = errnofrom(error);
-		// The old table held open by a program that lets it be written
-		// but not removed is written in place.
+		// Any other failure leaves the old table, if any, at its name
+		// (an old table held open by a program that lets it be written
+		// but not removed, a file system that cannot replace or rename):
+		// the table is written in place, as > would write it.
 		bool raced = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||
 			     error == ERROR_FILE_NOT_FOUND;
-		bool inuse = error == ERROR_UNABLE_TO_REMOVE_REPLACED ||
-			     error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
-		result = raced ? made::raced : inuse ? made::refused : made::notwritten;
+		result = raced ? made::raced : made::refused;
 		// Without its old name the old table is gone already: the new
 		// one takes it.
 		if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT && MoveFileExW(temp, name, 0))
