@@ -26,7 +26,7 @@ int main()
 	// gnuplot takes a script of the current directory first, then looks
 	// in GNUPLOT_LIB: there it finds the program's own.  Without them it
 	// still draws what the folder's own scripts say.
-	(void)addscriptfolder();
+	(void)addscriptfolder(stderr);
 
 	runio io{stdin, stdout, stderr, savetable, runcommand};
 	int status = run(io);

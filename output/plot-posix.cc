@@ -40,7 +40,7 @@ bool scriptfolder(char* dir)
 
 }  // namespace
 
-bool addscriptfolder()
+bool addscriptfolder(FILE*)
 {
 	char dir[PATH_MAX];
 	// gnuplot parts the folders of GNUPLOT_LIB at colons.

@@ -27,8 +27,11 @@ plotstatus showplots(reader& r, FILE* out, int (*command)(const char*), readstat
 // PATH holds no gnuplot.exe, whether the scripts are found or not.  For
 // the start-up, before the run: setting a variable may take memory.
 // False where no folder holds the scripts or GNUPLOT_LIB could not be
-// set; it is then as it was.
-bool addscriptfolder();
+// set; it is then as it was.  On Windows a folder is taken only where no
+// one but the runner, the administrators and the system can have
+// written it or its scripts; one passed over is named on err, with the
+// reason, one line each.
+bool addscriptfolder(FILE* err);
 
 // Runs one command line to its end, as the platform's command
 // interpreter would, and gives its exit status: std::system on POSIX; on
