@@ -147,6 +147,25 @@ std::wstring rights(const fs::path& path)
 	return s;
 }
 
+// The runner's own SID, as text.
+std::wstring runner()
+{
+	HANDLE token = nullptr;
+	if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+		return L"";
+	alignas(TOKEN_USER) char user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+	DWORD n = 0;
+	LPWSTR text = nullptr;
+	std::wstring s;
+	if (GetTokenInformation(token, TokenUser, user, sizeof user, &n) &&
+	    ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user)->User.Sid, &text)) {
+		s = text;
+		LocalFree(text);
+	}
+	CloseHandle(token);
+	return s;
+}
+
 // A table whose access list lets no one else in, or lets everyone read
 // it, hidden or a system file, keeps that list and those attributes,
 // replaced whole or written in place; the oracle is the list that
@@ -154,21 +173,25 @@ std::wstring rights(const fs::path& path)
 TEST(TableWindows, RightsAndAttributesKept)
 {
 	struct rightscase {
-		const wchar_t* acl;  // in the system's own notation, the runner as OW
+		const wchar_t* acl;  // in the system's own notation, the runner as @
 		DWORD attributes;
 	} cases[] = {
-		{L"D:P(A;;FA;;;OW)", FILE_ATTRIBUTE_ARCHIVE},
-		{L"D:P(A;;FA;;;OW)(A;;FR;;;WD)", FILE_ATTRIBUTE_HIDDEN},
-		{L"D:P(A;;FA;;;OW)(A;;FR;;;WD)", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN},
-		{L"D:(A;;FA;;;OW)(A;;FA;;;SY)", FILE_ATTRIBUTE_NOT_CONTENT_INDEXED},
+		{L"D:P(A;;FA;;;@)", FILE_ATTRIBUTE_ARCHIVE},
+		{L"D:P(A;;FA;;;@)(A;;FR;;;WD)", FILE_ATTRIBUTE_HIDDEN},
+		{L"D:P(A;;FA;;;@)(A;;FR;;;WD)", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN},
+		{L"D:(A;;FA;;;@)(A;;FA;;;SY)", FILE_ATTRIBUTE_NOT_CONTENT_INDEXED},
 	};
+	const std::wstring me = runner();
+	ASSERT_FALSE(me.empty());
 	for (const rightscase& c : cases) {
 		folder d;
 		const fs::path path = d / L"deriv_data";
 		putfile(path, old);
+		std::wstring acl = c.acl;
+		acl.replace(acl.find(L'@'), 1, me);
 		PSECURITY_DESCRIPTOR sd = nullptr;
 		ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
-			c.acl, SDDL_REVISION_1, &sd, nullptr));
+			acl.c_str(), SDDL_REVISION_1, &sd, nullptr));
 		ASSERT_TRUE(SetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, sd));
 		LocalFree(sd);
 		ASSERT_TRUE(SetFileAttributesW(path.c_str(), c.attributes));
