@@ -401,6 +401,23 @@ tablestatus writeinplace(const wchar_t* name, const table& t, int32_t ncamp, int
 	return writeclose(h, t, ncamp, errnum) ? tablestatus::ok : tablestatus::write;
 }
 
+// Gives the new file temp the free name, false with the system's error
+// where it cannot: where the file system makes links, as a second name,
+// and temp's then removed, which fails where anything has the name.  (A
+// move would go over a link of the host system that points nowhere,
+// which Wine shows as no file, where cmd's > writes through it.)
+bool takename(const wchar_t* temp, const wchar_t* name)
+{
+	if (CreateHardLinkW(name, temp, nullptr)) {
+		(void)DeleteFileW(temp);
+		return true;
+	}
+	DWORD error = GetLastError();
+	if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+		return false;
+	return MoveFileExW(temp, name, 0) != 0;
+}
+
 // How a new table in a file of its own came out.
 enum class made {
 	placed,      // it has the name
@@ -450,15 +467,16 @@ made replacewhole(const wchar_t* name, bool existed, const table& t, int32_t nca
 	} else if (existed && !stillthere(name)) {
 		result = made::raced;
 	} else if (existed ? !ReplaceFileW(name, temp, nullptr, 0, nullptr, nullptr)
-			   : !MoveFileExW(temp, name, 0)) {
+			   : !takename(temp, name)) {
 		error = GetLastError();
 		errnum = errnofrom(error);
-		// Any other failure leaves the old table, if any, at its name
-		// (an old table held open by a program that lets it be written
-		// but not removed, a file system that cannot replace or rename):
-		// the table is written in place, as > would write it.
-		bool raced = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||
-			     error == ERROR_FILE_NOT_FOUND;
+		// The old table gone meanwhile: look again.  Any other failure
+		// leaves what the name holds at its name (an old table held open
+		// by a program that lets it be written but not removed, a file
+		// system that cannot replace or rename, a name taken by what
+		// Windows does not show or by another run): the table is
+		// written in place, as > would write it.
+		bool raced = existed && error == ERROR_FILE_NOT_FOUND;
 		result = raced ? made::raced : made::refused;
 		// Without its old name the old table is gone already: the new
 		// one takes it.

@@ -433,6 +433,19 @@ if [ -n "$windows" ]; then
 			bad "through-$target" "status $status, $(ls -lA "$scratch/through" "$scratch/elsewhere")"
 		fi
 	done
+	# One that points nowhere, which Wine shows as no file at all: cmd's
+	# > makes the file it names, and so does the run.
+	rm -rf "$scratch/elsewhere" "$scratch/through"
+	mkdir -p "$scratch/elsewhere" "$scratch/through"
+	ln -s ../elsewhere/results "$scratch/through/deriv_data"
+	start through $'1000\n0\n1\n\n\n'
+	if [ "$status" = 0 ] && [ -L "$dir/deriv_data" ] && cmp -s "$scratch/elsewhere/results" "$reference" &&
+		[ "$(ls -A "$scratch/elsewhere")" = results ]; then
+		ok
+	else
+		bad through-nowhere "status $status, $(ls -lA "$scratch/through" "$scratch/elsewhere")"
+	fi
+	left through
 	fresh linked
 	ln "$scratch/linked/deriv_data" "$scratch/linked.other"
 	before=$(stat -c %i "$scratch/linked/deriv_data")
