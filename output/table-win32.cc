@@ -75,7 +75,8 @@ enum class oldtable {
 	none,       // nothing: a new file takes the name
 	ownfile,    // a plain file of one name, at the name itself: replaced whole where the
 		    // new one is shown to have its owner, group, access list and attributes
-	elsewhere,  // a link, a file of several names, one the kernel hides: written in place
+	elsewhere,  // a link, a file of several names, one the kernel hides, one whose rights
+		    // cannot be shown, any under Wine: written in place
 	folder,     // a folder: no table
 	unknown,    // the folder of the name cannot be read: failed
 };
@@ -109,8 +110,9 @@ DWORD oldattributes;
 DWORD oldvolume;
 uint64_t oldindex;
 
-// The final path of the open file h into out[maxpath], after the prefix
-// "\\?\" that every such path has; false where the system cannot say.
+// The final path of the open file h, links and junctions resolved, as
+// "\\?\" and the drive's or the share's path, into out[maxpath]; false
+// where the system cannot say.
 bool finalpath(HANDLE h, wchar_t* out)
 {
 	DWORD n =
