@@ -34,19 +34,140 @@ bool isfile(const wchar_t* path)
 	return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+// The scripts that the program's folder gives gnuplot.
+constexpr const wchar_t* scripts[] = {L"deriv_plot.plt", L"errore.plt", L"deriv_common.plt"};
+
+// The rights to a file or folder that let one change what it holds:
+// write, append, remove what a folder holds, change the rights or the
+// owner, and the generic rights that include them.
+constexpr ACCESS_MASK changing = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_DELETE_CHILD |
+				 WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+
+// Whether sid is the runner's, the administrators', the system's or the
+// installer service's, or stands for a file's owner.
+bool trusted(PSID sid, PSID runner)
+{
+	// NT SERVICE\TrustedInstaller, which owns Windows' own folders.
+	static SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+	alignas(SID) static char installer[SECURITY_MAX_SID_SIZE];
+	static const DWORD rids[] = {80, 956008885, 3418522649, 1831038044, 1853292631, 2271478464};
+	if (InitializeSid(installer, &nt, 6))
+		for (DWORD i = 0; i < 6; i++)
+			*GetSidSubAuthority(installer, i) = rids[i];
+	return EqualSid(sid, runner) || IsWellKnownSid(sid, WinBuiltinAdministratorsSid) ||
+	       IsWellKnownSid(sid, WinLocalSystemSid) || IsWellKnownSid(sid, WinCreatorOwnerSid) ||
+	       IsWellKnownSid(sid, WinCreatorOwnerRightsSid) ||
+	       (IsValidSid(installer) && EqualSid(sid, installer));
+}
+
+// Why the file or folder path may hold what another user wrote, or null
+// where no one but the runner, the administrators and the system could
+// have: its owner is one of them, and its access list lets no one else
+// change it.
+const char* written(const wchar_t* path, PSID runner)
+{
+	const char* others = "è scrivibile da altri utenti";
+	HANDLE h = CreateFileW(path, READ_CONTROL,
+			       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+			       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+	if (h == INVALID_HANDLE_VALUE)
+		return others;
+	alignas(SECURITY_DESCRIPTOR) static char sd[1 << 16];
+	DWORD need = 0;
+	BOOL ok = GetKernelObjectSecurity(h, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+					  sd, sizeof sd, &need);
+	(void)CloseHandle(h);
+	PSID owner = nullptr;
+	BOOL defaulted = FALSE, present = FALSE;
+	PACL dacl = nullptr;
+	if (!ok || !GetSecurityDescriptorOwner(sd, &owner, &defaulted) ||
+	    !GetSecurityDescriptorDacl(sd, &present, &dacl, &defaulted))
+		return others;
+	if (owner == nullptr || !IsValidSid(owner) || !trusted(owner, runner))
+		return "appartiene a un altro utente";
+	// No access list lets everyone do anything.
+	if (!present || dacl == nullptr)
+		return others;
+	for (DWORD i = 0; i < dacl->AceCount; i++) {
+		void* ace = nullptr;
+		if (!GetAce(dacl, i, &ace))
+			return others;
+		const auto* head = static_cast<const ACE_HEADER*>(ace);
+		if ((head->AceFlags & INHERIT_ONLY_ACE) != 0 ||
+		    head->AceType == ACCESS_DENIED_ACE_TYPE ||
+		    head->AceType == ACCESS_DENIED_CALLBACK_ACE_TYPE ||
+		    head->AceType == SYSTEM_AUDIT_ACE_TYPE ||
+		    head->AceType == SYSTEM_ALARM_ACE_TYPE)
+			continue;
+		// Any other kind of entry that grants is taken to grant to
+		// someone else, unless it is a plain one naming a trusted SID.
+		bool plain = head->AceType == ACCESS_ALLOWED_ACE_TYPE ||
+			     head->AceType == ACCESS_ALLOWED_CALLBACK_ACE_TYPE;
+		const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
+		if (!plain || ((allowed->Mask & changing) != 0 &&
+			       !trusted(const_cast<DWORD*>(&allowed->SidStart), runner)))
+			return others;
+	}
+	return nullptr;
+}
+
+// Writes "deriv: script non presi da FOLDER: PATH REASON" on err.
+void passedover(FILE* err, const wchar_t* folder, const wchar_t* path, const char* reason)
+{
+	static char f[4 * maxpath], p[4 * maxpath];
+	if (WideCharToMultiByte(CP_UTF8, 0, folder, -1, f, sizeof f, nullptr, nullptr) <= 0 ||
+	    WideCharToMultiByte(CP_UTF8, 0, path, -1, p, sizeof p, nullptr, nullptr) <= 0)
+		return;
+	(void)std::fprintf(err, "deriv: script non presi da %s: %s %s\n", f, p, reason);
+	(void)std::fflush(err);
+}
+
+// The runner's own SID, into sid[size].
+bool runnersid(char* sid, DWORD size)
+{
+	HANDLE token = nullptr;
+	if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+		return false;
+	alignas(TOKEN_USER) char user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+	DWORD n = 0;
+	bool ok = GetTokenInformation(token, TokenUser, user, sizeof user, &n) &&
+		  CopySid(size, sid, reinterpret_cast<TOKEN_USER*>(user)->User.Sid);
+	(void)CloseHandle(token);
+	return ok;
+}
+
 // The folder dir with rel after it, made absolute and plain (no "..")
-// into out[maxpath], if it holds the first script.
-bool scriptsin(const wchar_t* dir, const wchar_t* rel, wchar_t* out)
+// into out[maxpath], if it holds the first script, and if neither it nor
+// a script in it may hold what another user wrote; a folder passed over
+// is named on err, with the reason.
+bool scriptsin(const wchar_t* dir, const wchar_t* rel, wchar_t* out, PSID runner, FILE* err)
 {
 	wchar_t path[maxpath];
 	if (!join(path, dir, rel))
 		return false;
 	DWORD n = GetFullPathNameW(path, maxpath, out, nullptr);
-	return n > 0 && n < maxpath && join(path, out, L"\\deriv_plot.plt") && isfile(path);
+	if (n == 0 || n >= maxpath || !join(path, out, L"\\", scripts[0]) || !isfile(path))
+		return false;
+	const char* why = written(out, runner);
+	if (why != nullptr) {
+		passedover(err, out, out, why);
+		return false;
+	}
+	for (const wchar_t* script : scripts) {
+		if (!join(path, out, L"\\", script) ||
+		    GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
+			continue;
+		why = written(path, runner);
+		if (why != nullptr) {
+			passedover(err, out, path, why);
+			return false;
+		}
+	}
+	return true;
 }
 
 // The folder of the program's own scripts into dir[maxpath].
-bool scriptfolder(wchar_t* dir)
+bool scriptfolder(wchar_t* dir, FILE* err)
 {
 	wchar_t exe[maxpath];
 	DWORD n = GetModuleFileNameW(nullptr, exe, maxpath);
@@ -56,7 +177,11 @@ bool scriptfolder(wchar_t* dir)
 	if (slash == nullptr)
 		return false;
 	*slash = L'\0';
-	return scriptsin(exe, L"\\..\\share\\deriv", dir) || scriptsin(exe, L"", dir);
+	alignas(SID) char runner[SECURITY_MAX_SID_SIZE];
+	if (!runnersid(runner, sizeof runner))
+		return false;
+	return scriptsin(exe, L"\\..\\share\\deriv", dir, runner, err) ||
+	       scriptsin(exe, L"", dir, runner, err);
 }
 
 // Whether a folder of PATH, n characters at dir, is absolute: a drive's
@@ -145,12 +270,12 @@ void cannotstart(const char* name, DWORD error)
 
 }  // namespace
 
-bool addscriptfolder(FILE* /*err*/)
+bool addscriptfolder(FILE* err)
 {
 	addinstalledgnuplot();
 	wchar_t dir[maxpath];
 	// gnuplot for Windows parts the folders of GNUPLOT_LIB at semicolons.
-	if (!scriptfolder(dir) || std::wcschr(dir, L';') != nullptr)
+	if (!scriptfolder(dir, err) || std::wcschr(dir, L';') != nullptr)
 		return false;
 	static wchar_t lib[maxpath];
 	DWORD n = GetEnvironmentVariableW(L"GNUPLOT_LIB", lib, maxpath);

@@ -22,15 +22,16 @@ plotstatus showplots(reader& r, FILE* out, int (*command)(const char*), readstat
 // GNUPLOT_LIB, where gnuplot looks for a script that the current
 // directory does not hold, for every command the program starts.  The
 // folder is found from the running executable: ../share/deriv from its
-// folder once installed, its own folder in the build tree; on POSIX
-// only one that no other user than the runner and root can have
-// written, nor any folder above it (but a sticky one of root's): a
-// folder passed over for that is named on err, with the reason.  On Windows
-// gnuplot's standard install folder also goes at the end of PATH where
-// PATH holds no gnuplot.exe, whether the scripts are found or not.  For
-// the start-up, before the run: setting a variable may take memory.
-// False where no folder holds the scripts or GNUPLOT_LIB could not be
-// set; it is then as it was.
+// folder once installed, its own folder in the build tree; and only one
+// that no one but the runner and the system (root; on Windows also the
+// administrators) can have written, nor its scripts, nor on POSIX any
+// folder above it but a sticky one of root's.  A folder passed over for
+// that is named on err, one line with the reason.  On Windows gnuplot's
+// standard install folder also goes at the end of PATH where PATH holds
+// no gnuplot.exe, whether the scripts are found or not.  For the
+// start-up, before the run: setting a variable may take memory.  False
+// where no folder holds the scripts or GNUPLOT_LIB could not be set; it
+// is then as it was.
 bool addscriptfolder(FILE* err);
 
 // Runs one command line to its end, as the platform's command

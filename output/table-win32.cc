@@ -2,6 +2,7 @@
 // but the content, written in place otherwise.
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 
 #include <fcntl.h>
@@ -9,6 +10,24 @@
 #include <windows.h>
 
 #include "output/table.h"
+
+/*
+ * Which way a table goes.
+ *
+ * As on POSIX, the table is written where cmd's `> deriv_data` would
+ * write it, and replaced whole, by a new file beside it, only where
+ * nothing but its content and times could tell the difference: where
+ * the name is a plain file of one name, not read-only, that opens as
+ * the name itself in its folder (its final path is the folder's and the
+ * name's, so no link or other redirection took the open elsewhere), and
+ * where the new file is shown, read back through its handle, to have the
+ * old one's owner, group, access list and attributes.  The new file is
+ * made granting its owner alone anything, opened by no one else, and
+ * given the old file's rights before any of the table is in it.  Any
+ * step that the file system refuses or cannot show sends the table in
+ * place, as > writes it.  Where no table is, the new file is made as any
+ * new file of the folder and takes the free name.
+ */
 
 namespace {
 
@@ -54,27 +73,97 @@ int errnofrom(DWORD error)
 // What is at the table's name.
 enum class oldtable {
 	none,       // nothing: a new file takes the name
-	ownfile,    // a plain file of one name: replaced whole where the new one's owner is its
-	elsewhere,  // a link, a file of several names, one the kernel hides: written in place
+	ownfile,    // a plain file of one name, at the name itself: replaced whole where the
+		    // new one is shown to have its owner, group, access list and attributes
+	elsewhere,  // a link, a file of several names, one the kernel hides, one whose rights
+		    // cannot be shown, any under Wine: written in place
 	folder,     // a folder: no table
 	unknown,    // the folder of the name cannot be read: failed
 };
 
-// The owner of the open file h, into sid[size]; false where it cannot be
-// read.
-bool owner(HANDLE h, char* sid, DWORD size)
+// The largest security descriptor that a file has.
+constexpr DWORD maxsecurity = 1 << 16;
+
+constexpr SECURITY_INFORMATION rights =
+	OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+
+// The owner, group and access list of the open file h, into sd[size];
+// false where the file system cannot show them.
+bool security(HANDLE h, char* sd, DWORD size)
 {
-	alignas(SECURITY_DESCRIPTOR) char sd[1024];
 	DWORD need = 0;
 	PSID who = nullptr;
 	BOOL defaulted = FALSE;
-	return GetKernelObjectSecurity(h, OWNER_SECURITY_INFORMATION, sd, sizeof sd, &need) &&
-	       GetSecurityDescriptorOwner(sd, &who, &defaulted) && who != nullptr &&
-	       IsValidSid(who) && CopySid(size, sid, who);
+	return GetKernelObjectSecurity(h, rights, sd, size, &need) &&
+	       IsValidSecurityDescriptor(sd) && GetSecurityDescriptorOwner(sd, &who, &defaulted) &&
+	       who != nullptr && IsValidSid(who);
 }
 
-// The old table's owner, where it has one of its own.
-alignas(SID) char oldowner[SECURITY_MAX_SID_SIZE];
+// The attributes that a new table must show to have the old one's: all
+// but the archive bit, which any write sets, in place too.
+constexpr DWORD attributemask = ~static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL);
+
+// The old table as it was looked at: where it lies, its rights and its
+// attributes.
+alignas(SECURITY_DESCRIPTOR) char oldsd[maxsecurity];
+DWORD oldattributes;
+DWORD oldvolume;
+uint64_t oldindex;
+
+// The final path of the open file h, links and junctions resolved, as
+// "\\?\" and the drive's or the share's path, into out[maxpath]; false
+// where the system cannot say.
+bool finalpath(HANDLE h, wchar_t* out)
+{
+	DWORD n =
+		GetFinalPathNameByHandleW(h, out, maxpath, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+	return n > 0 && n < maxpath;
+}
+
+// Whether the open file h is the file name itself, the last part of its
+// whole path, in the folder that the rest of that path opens: no link,
+// junction or other redirection of the file took the name elsewhere.
+// (Wine opens a link of the host system as the file it points to, and
+// shows it as a plain file.)  A folder reached through a link is that
+// folder.
+bool atitsname(HANDLE h, const wchar_t* name)
+{
+	static wchar_t file[maxpath], dir[maxpath];
+	const wchar_t* slash = std::wcsrchr(name, L'\\');
+	if (slash == nullptr || !finalpath(h, file))
+		return false;
+	size_t n = static_cast<size_t>(slash - name + 1);
+	std::wmemcpy(dir, name, n);
+	dir[n] = L'\0';
+	HANDLE d = CreateFileW(dir, FILE_READ_ATTRIBUTES,
+			       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+			       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+	if (d == INVALID_HANDLE_VALUE)
+		return false;
+	bool ok = finalpath(d, dir);
+	(void)CloseHandle(d);
+	if (!ok)
+		return false;
+	n = std::wcslen(dir);
+	if (n == 0 || dir[n - 1] != L'\\') {
+		if (n + 1 >= maxpath)
+			return false;
+		dir[n++] = L'\\';
+		dir[n] = L'\0';
+	}
+	return std::wcsncmp(file, dir, n) == 0 && std::wcscmp(file + n, slash + 1) == 0;
+}
+
+// Whether Windows here is Wine.  There a file's rights are a Unix mode
+// that its security descriptor shows only in part (a private table and
+// one that the group may read show one access list), and an access list
+// given to a file gives the Unix group the owner's rights: no new file
+// can be shown to have the old one's.
+bool onwine()
+{
+	HMODULE nt = GetModuleHandleW(L"ntdll.dll");
+	return nt != nullptr && GetProcAddress(nt, "wine_get_version") != nullptr;
+}
 
 oldtable lookat(const wchar_t* name, DWORD& error)
 {
@@ -98,11 +187,120 @@ oldtable lookat(const wchar_t* name, DWORD& error)
 		if ((a & FILE_ATTRIBUTE_DIRECTORY) != 0 && (a & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
 			what = oldtable::folder;
 		else if ((a & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY)) == 0 &&
-			 info.nNumberOfLinks == 1 && owner(h, oldowner, sizeof oldowner))
+			 info.nNumberOfLinks == 1 && atitsname(h, name) &&
+			 security(h, oldsd, sizeof oldsd) && !onwine()) {
 			what = oldtable::ownfile;
+			oldattributes = a;
+			oldvolume = info.dwVolumeSerialNumber;
+			oldindex = uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+		}
 	}
 	(void)CloseHandle(h);
 	return what;
+}
+
+// Whether name still holds the old table that was looked at, at the name
+// itself.
+bool stillthere(const wchar_t* name)
+{
+	HANDLE h = CreateFileW(name, FILE_READ_ATTRIBUTES,
+			       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+			       OPEN_EXISTING,
+			       FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+	if (h == INVALID_HANDLE_VALUE)
+		return false;
+	BY_HANDLE_FILE_INFORMATION info;
+	bool same = GetFileInformationByHandle(h, &info) &&
+		    info.dwVolumeSerialNumber == oldvolume &&
+		    (uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow) == oldindex &&
+		    atitsname(h, name);
+	(void)CloseHandle(h);
+	return same;
+}
+
+// A security descriptor that gives the owner of a file every right and
+// no one else any, inheriting nothing from the folder: the new file's
+// until it has the old one's rights.
+SECURITY_DESCRIPTOR* owneronly()
+{
+	static SECURITY_DESCRIPTOR sd;
+	alignas(SID) static char ownerrights[SECURITY_MAX_SID_SIZE];
+	alignas(ACL) static char acl[256];
+	static SID_IDENTIFIER_AUTHORITY creator = SECURITY_CREATOR_SID_AUTHORITY;
+	if (!InitializeSid(ownerrights, &creator, 1))
+		return nullptr;
+	*GetSidSubAuthority(ownerrights, 0) = SECURITY_CREATOR_OWNER_RIGHTS_RID;
+	PACL a = reinterpret_cast<PACL>(acl);
+	if (!InitializeAcl(a, sizeof acl, ACL_REVISION) ||
+	    !AddAccessAllowedAce(a, ACL_REVISION, FILE_ALL_ACCESS, ownerrights) ||
+	    !InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION) ||
+	    !SetSecurityDescriptorDacl(&sd, TRUE, a, FALSE) ||
+	    !SetSecurityDescriptorControl(&sd, SE_DACL_PROTECTED, SE_DACL_PROTECTED))
+		return nullptr;
+	return &sd;
+}
+
+// Whether two access lists, either of them absent (null), are the same,
+// entry for entry.
+bool sameacl(PACL a, PACL b)
+{
+	if (a == nullptr || b == nullptr)
+		return a == b;
+	ACL_SIZE_INFORMATION sa{}, sb{};
+	return GetAclInformation(a, &sa, sizeof sa, AclSizeInformation) &&
+	       GetAclInformation(b, &sb, sizeof sb, AclSizeInformation) &&
+	       sa.AceCount == sb.AceCount && sa.AclBytesInUse == sb.AclBytesInUse &&
+	       a->AclRevision == b->AclRevision && std::memcmp(a, b, sa.AclBytesInUse) == 0;
+}
+
+// Whether two security descriptors give one owner, one group and one
+// access list, protected from the folder's or not alike.
+bool samerights(PSECURITY_DESCRIPTOR a, PSECURITY_DESCRIPTOR b)
+{
+	PSID oa = nullptr, ob = nullptr, ga = nullptr, gb = nullptr;
+	BOOL d = FALSE, pa = FALSE, pb = FALSE;
+	PACL la = nullptr, lb = nullptr;
+	SECURITY_DESCRIPTOR_CONTROL ca = 0, cb = 0;
+	DWORD revision = 0;
+	constexpr SECURITY_DESCRIPTOR_CONTROL kept = SE_DACL_PROTECTED | SE_DACL_AUTO_INHERITED;
+	if (!GetSecurityDescriptorOwner(a, &oa, &d) || !GetSecurityDescriptorOwner(b, &ob, &d) ||
+	    !GetSecurityDescriptorGroup(a, &ga, &d) || !GetSecurityDescriptorGroup(b, &gb, &d) ||
+	    !GetSecurityDescriptorDacl(a, &pa, &la, &d) ||
+	    !GetSecurityDescriptorDacl(b, &pb, &lb, &d) ||
+	    !GetSecurityDescriptorControl(a, &ca, &revision) ||
+	    !GetSecurityDescriptorControl(b, &cb, &revision))
+		return false;
+	auto samesid = [](PSID x, PSID y) {
+		return x == nullptr || y == nullptr ? x == y : EqualSid(x, y) != 0;
+	};
+	return samesid(oa, ob) && samesid(ga, gb) && (pa != FALSE) == (pb != FALSE) &&
+	       (pa == FALSE || sameacl(la, lb)) && (ca & kept) == (cb & kept);
+}
+
+// Gives the new file h the old table's group, access list and
+// attributes, and reads them back through h: true where it is shown to
+// have them all, with the old one's owner.
+bool takerights(HANDLE h)
+{
+	alignas(SECURITY_DESCRIPTOR) static char now[maxsecurity];
+	if (!security(h, now, sizeof now))
+		return false;
+	PSID group = nullptr, was = nullptr;
+	BOOL d = FALSE;
+	if (GetSecurityDescriptorGroup(oldsd, &was, &d) && was != nullptr &&
+	    (!GetSecurityDescriptorGroup(now, &group, &d) || group == nullptr ||
+	     !EqualSid(group, was)) &&
+	    !SetKernelObjectSecurity(h, GROUP_SECURITY_INFORMATION, oldsd))
+		return false;
+	FILE_BASIC_INFO basic{};
+	basic.FileAttributes = oldattributes;
+	if (!SetKernelObjectSecurity(h, DACL_SECURITY_INFORMATION, oldsd) ||
+	    !SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic))
+		return false;
+	BY_HANDLE_FILE_INFORMATION info;
+	return security(h, now, sizeof now) && samerights(now, oldsd) &&
+	       GetFileInformationByHandle(h, &info) &&
+	       (info.dwFileAttributes & attributemask) == (oldattributes & attributemask);
 }
 
 /*
@@ -126,9 +324,14 @@ BOOL WINAPI holdstop(DWORD)
 }
 
 // A new file beside name, made exclusively with a name of its own, into
-// temp[maxpath] and h.
-bool makenew(const wchar_t* name, wchar_t* temp, HANDLE& h, DWORD& error)
+// temp[maxpath] and h; with the security descriptor sd, or as any new
+// file of the folder where that is null.
+bool makenew(const wchar_t* name, SECURITY_DESCRIPTOR* sd, wchar_t* temp, HANDLE& h, DWORD& error)
 {
+	SECURITY_ATTRIBUTES sa{};
+	sa.nLength = sizeof sa;
+	sa.lpSecurityDescriptor = sd;
+	sa.bInheritHandle = FALSE;
 	const wchar_t* slash = std::wcsrchr(name, L'\\');
 	const wchar_t* fslash = std::wcsrchr(name, L'/');
 	if (fslash != nullptr && (slash == nullptr || fslash > slash))
@@ -150,8 +353,11 @@ bool makenew(const wchar_t* name, wchar_t* temp, HANDLE& h, DWORD& error)
 		for (int i = 0; i < 6; i++, r /= 36)
 			temp[dir + 7 + i] = letters[r % 36];
 		temp[dir + 13] = L'\0';
-		h = CreateFileW(temp, GENERIC_WRITE | READ_CONTROL, 0, nullptr, CREATE_NEW,
-				FILE_ATTRIBUTE_NORMAL, nullptr);
+		h = CreateFileW(temp,
+				GENERIC_WRITE | FILE_READ_ATTRIBUTES | READ_CONTROL | WRITE_DAC |
+					WRITE_OWNER,
+				0, sd != nullptr ? &sa : nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+				nullptr);
 		if (h != INVALID_HANDLE_VALUE)
 			return true;
 		error = GetLastError();
@@ -197,6 +403,23 @@ tablestatus writeinplace(const wchar_t* name, const table& t, int32_t ncamp, int
 	return writeclose(h, t, ncamp, errnum) ? tablestatus::ok : tablestatus::write;
 }
 
+// Gives the new file temp the free name, false with the system's error
+// where it cannot: where the file system makes links, as a second name,
+// and temp's then removed, which fails where anything has the name.  (A
+// move would go over a link of the host system that points nowhere,
+// which Wine shows as no file, where cmd's > writes through it.)
+bool takename(const wchar_t* temp, const wchar_t* name)
+{
+	if (CreateHardLinkW(name, temp, nullptr)) {
+		(void)DeleteFileW(temp);
+		return true;
+	}
+	DWORD error = GetLastError();
+	if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+		return false;
+	return MoveFileExW(temp, name, 0) != 0;
+}
+
 // How a new table in a file of its own came out.
 enum class made {
 	placed,      // it has the name
@@ -207,9 +430,10 @@ enum class made {
 };
 
 // The table in a new file beside name, which then takes the name:
-// moved there where no table is, or put in the old one's place, whose
-// attributes and access list it keeps, where its owner is the new
-// file's.  A console control event before that leaves no new file.
+// moved there where no table is, or put in the old one's place where it
+// is shown to have the old one's owner, group, access list and
+// attributes, which it is given while no one else may open it.  A
+// console control event before that leaves no new file.
 made replacewhole(const wchar_t* name, bool existed, const table& t, int32_t ncamp, int& errnum)
 {
 	static wchar_t temp[maxpath];
@@ -220,14 +444,20 @@ made replacewhole(const wchar_t* name, bool existed, const table& t, int32_t nca
 	(void)SetConsoleCtrlHandler(holdstop, TRUE);
 
 	made result = made::placed;
-	alignas(SID) char newowner[SECURITY_MAX_SID_SIZE];
-	if (!makenew(name, temp, h, error)) {
+	SECURITY_DESCRIPTOR* sd = existed ? owneronly() : nullptr;
+	if (existed && sd == nullptr) {
+		result = made::refused;
+	} else if (!makenew(name, sd, temp, h, error)) {
 		errnum = errnofrom(error);
-		// A folder that takes no new file: an old table is written in
-		// place, as the one way left.
-		result = existed && error == ERROR_ACCESS_DENIED ? made::refused : made::notcreated;
-	} else if (existed &&
-		   (!owner(h, newowner, sizeof newowner) || !EqualSid(newowner, oldowner))) {
+		// A folder that takes no new file, or none made so: an old
+		// table is written in place, as the one way left.
+		result = existed && (error == ERROR_ACCESS_DENIED ||
+				     error == ERROR_PRIVILEGE_NOT_HELD ||
+				     error == ERROR_INVALID_SECURITY_DESCR ||
+				     error == ERROR_NOT_SUPPORTED)
+				 ? made::refused
+				 : made::notcreated;
+	} else if (existed && !takerights(h)) {
 		(void)CloseHandle(h);
 		result = made::refused;
 	} else if (!writeclose(h, t, ncamp, errnum)) {
@@ -236,17 +466,20 @@ made replacewhole(const wchar_t* name, bool existed, const table& t, int32_t nca
 		(void)DeleteFileW(temp);
 		(void)SetEvent(settled);
 		Sleep(INFINITE);
+	} else if (existed && !stillthere(name)) {
+		result = made::raced;
 	} else if (existed ? !ReplaceFileW(name, temp, nullptr, 0, nullptr, nullptr)
-			   : !MoveFileExW(temp, name, 0)) {
+			   : !takename(temp, name)) {
 		error = GetLastError();
 		errnum = errnofrom(error);
-		// The old table held open by a program that lets it be written
-		// but not removed is written in place.
-		bool raced = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||
-			     error == ERROR_FILE_NOT_FOUND;
-		bool inuse = error == ERROR_UNABLE_TO_REMOVE_REPLACED ||
-			     error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
-		result = raced ? made::raced : inuse ? made::refused : made::notwritten;
+		// The old table gone meanwhile: look again.  Any other failure
+		// leaves what the name holds at its name (an old table held open
+		// by a program that lets it be written but not removed, a file
+		// system that cannot replace or rename, a name taken by what
+		// Windows does not show or by another run): the table is
+		// written in place, as > would write it.
+		bool raced = existed && error == ERROR_FILE_NOT_FOUND;
+		result = raced ? made::raced : made::refused;
 		// Without its old name the old table is gone already: the new
 		// one takes it.
 		if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT && MoveFileExW(temp, name, 0))

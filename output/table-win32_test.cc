@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+
 #include <gtest/gtest.h>
 
 #include "output/table.h"
@@ -95,8 +97,17 @@ TEST(TableWindows, NewTableEndsItsLinesByCrLf)
 	EXPECT_EQ(names(d.p), std::vector<std::wstring>{L"deriv_data"});
 }
 
-// The runner's own plain file is replaced whole by a new one; so is it
-// in a folder with accented letters, named through the current folder.
+// Whether this is Wine, which shows a file's rights (a Unix mode) only in
+// part: there the runner's own table is written in place too.
+bool onwine()
+{
+	HMODULE nt = GetModuleHandleW(L"ntdll.dll");
+	return nt != nullptr && GetProcAddress(nt, "wine_get_version") != nullptr;
+}
+
+// The runner's own plain file is replaced whole by a new one (under Wine
+// written in place); so is it in a folder with accented letters, named
+// through the current folder.
 TEST(TableWindows, OwnTableReplacedWhole)
 {
 	folder d;
@@ -112,8 +123,89 @@ TEST(TableWindows, OwnTableReplacedWhole)
 	SetCurrentDirectoryW(was);
 	ASSERT_EQ(st, tablestatus::ok) << std::strerror(errnum);
 	EXPECT_EQ(slurp(dir / L"deriv_data"), four);
-	EXPECT_NE(fileid(dir / L"deriv_data"), before);
+	if (onwine())
+		EXPECT_EQ(fileid(dir / L"deriv_data"), before);
+	else
+		EXPECT_NE(fileid(dir / L"deriv_data"), before);
 	EXPECT_EQ(names(dir), std::vector<std::wstring>{L"deriv_data"});
+}
+
+// The owner, group and access list of the file path, as text.
+std::wstring rights(const fs::path& path)
+{
+	constexpr SECURITY_INFORMATION what =
+		OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+	alignas(SECURITY_DESCRIPTOR) static char sd[1 << 16];
+	DWORD need = 0;
+	LPWSTR text = nullptr;
+	if (!GetFileSecurityW(path.c_str(), what, sd, sizeof sd, &need) ||
+	    !ConvertSecurityDescriptorToStringSecurityDescriptorW(sd, SDDL_REVISION_1, what, &text,
+								  nullptr))
+		return L"unreadable";
+	std::wstring s = text;
+	LocalFree(text);
+	return s;
+}
+
+// The runner's own SID, as text.
+std::wstring runner()
+{
+	HANDLE token = nullptr;
+	if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+		return L"";
+	alignas(TOKEN_USER) char user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+	DWORD n = 0;
+	LPWSTR text = nullptr;
+	std::wstring s;
+	if (GetTokenInformation(token, TokenUser, user, sizeof user, &n) &&
+	    ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user)->User.Sid, &text)) {
+		s = text;
+		LocalFree(text);
+	}
+	CloseHandle(token);
+	return s;
+}
+
+// A table whose access list lets no one else in, or lets everyone read
+// it, hidden or a system file, keeps that list and those attributes,
+// replaced whole or written in place; the oracle is the list that
+// Windows itself shows for the old file.
+TEST(TableWindows, RightsAndAttributesKept)
+{
+	struct rightscase {
+		const wchar_t* acl;  // in the system's own notation, the runner as @
+		DWORD attributes;
+	} cases[] = {
+		{L"D:P(A;;FA;;;@)", FILE_ATTRIBUTE_ARCHIVE},
+		{L"D:P(A;;FA;;;@)(A;;FR;;;WD)", FILE_ATTRIBUTE_HIDDEN},
+		{L"D:P(A;;FA;;;@)(A;;FR;;;WD)", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN},
+		{L"D:(A;;FA;;;@)(A;;FA;;;SY)", FILE_ATTRIBUTE_NOT_CONTENT_INDEXED},
+	};
+	const std::wstring me = runner();
+	ASSERT_FALSE(me.empty());
+	for (const rightscase& c : cases) {
+		folder d;
+		const fs::path path = d / L"deriv_data";
+		putfile(path, old);
+		std::wstring acl = c.acl;
+		acl.replace(acl.find(L'@'), 1, me);
+		PSECURITY_DESCRIPTOR sd = nullptr;
+		ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+			acl.c_str(), SDDL_REVISION_1, &sd, nullptr));
+		ASSERT_TRUE(SetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, sd));
+		LocalFree(sd);
+		ASSERT_TRUE(SetFileAttributesW(path.c_str(), c.attributes));
+		const std::wstring was = rights(path);
+		const DWORD attributes = GetFileAttributesW(path.c_str());
+		int errnum = 0;
+		ASSERT_EQ(save(path, errnum), tablestatus::ok) << std::strerror(errnum);
+		EXPECT_EQ(slurp(path), four);
+		EXPECT_EQ(rights(path), was) << c.acl;
+		EXPECT_EQ(GetFileAttributesW(path.c_str()) & ~DWORD{FILE_ATTRIBUTE_ARCHIVE},
+			  attributes & ~DWORD{FILE_ATTRIBUTE_ARCHIVE})
+			<< c.acl;
+		EXPECT_EQ(names(d.p), std::vector<std::wstring>{L"deriv_data"}) << c.acl;
+	}
 }
 
 // A table of two names is written in place: both names show it.

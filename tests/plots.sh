@@ -125,6 +125,45 @@ if [ -n "$windows" ]; then
 	want=$(winpath "$inst/share/deriv")
 	if [ "$(cat "$scratch/accents.status")" = 0 ] && [ "$got" = "$want
 $want" ]; then ok; else bad accents "gnuplot was given: $got"; fi
+
+	# Scripts only from a folder that no one else can have written: a
+	# build folder under a folder open to all, whose share\deriv another
+	# user made, or anyone may write, or holds a script that anyone may
+	# write, has that folder passed over, with one line saying which and
+	# why; the scripts of the program's own folder are taken then.
+	open="$scratch/open"
+	for case in other writable script; do
+		if [ "$case" = other ] && [ "$(id -u)" != 0 ]; then
+			echo "not root: a script folder of another user's is skipped"
+			continue
+		fi
+		rm -rf "$open"
+		mkdir -p "$open/build" "$open/share/deriv"
+		chmod 1777 "$open"
+		cp "$deriv" "$open/build/"
+		copyscripts "$open/build/"
+		copyscripts "$open/share/deriv/"
+		folder=$(winpath "$open/share/deriv")
+		case $case in
+		other)
+			chown -R 65534:65534 "$open/share/deriv"
+			why="$folder appartiene a un altro utente" ;;
+		writable)
+			chmod 777 "$open/share/deriv"
+			why="$folder è scrivibile da altri utenti" ;;
+		script)
+			chmod 666 "$open/share/deriv/errore.plt"
+			why="$folder\errore.plt è scrivibile da altri utenti" ;;
+		esac
+		rm -f "$scratch/report"
+		(unset GNUPLOT_LIB; deriv="$open/build/$(basename "$deriv")" RUNPATH="$scratch/lib" start "open-$case" $'4\n0\n1\n\n\n'
+		 echo "$status" >"$scratch/open.status")
+		got=$(given)
+		want=$(winpath "$open/build")
+		if [ "$(cat "$scratch/open.status")" = 0 ] && [ "$got" = "$want
+$want" ]; then ok; else bad "open-$case" "gnuplot was given: $got"; fi
+		same "open-$case" "$scratch/open-$case/stderr" "deriv: script non presi da $folder: $why"
+	done
 	unset GNUPLOT_REPORT
 fi
 

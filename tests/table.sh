@@ -288,12 +288,17 @@ else
 fi
 
 # A disk that fills up, for real: a small tmpfs holding an old table.
+# Under Wine an old table is written in place, as > writes it (its
+# rights are a Unix mode that Wine does not show whole): there the disk
+# holds no table, and the new file is not left behind.
 if [ "$(id -u)" = 0 ] && mkdir -p "$scratch/disk" && mount -t tmpfs -o size=16k tmpfs "$scratch/disk" 2>/dev/null; then
-	printf '%s' "$oldtable" >"$scratch/disk/deriv_data"
+	want=deriv_data
+	if [ -n "$windows" ]; then want=; else printf '%s' "$oldtable" >"$scratch/disk/deriv_data"; fi
 	(cd "$scratch/disk" && printf '1000\n0\n1\n\n\n' | run >/dev/null 2>"$scratch/disk.err")
 	status=$?
 	if [ "$status" = 1 ] && [ "$(tr -d '\r' <"$scratch/disk.err")" = 'deriv: errore di scrittura su deriv_data: No space left on device' ] &&
-		[ "$(cat "$scratch/disk/deriv_data")" = "${oldtable%$'\n'}" ] && [ "$(ls -A "$scratch/disk")" = deriv_data ]; then
+		{ [ -n "$windows" ] || [ "$(cat "$scratch/disk/deriv_data")" = "${oldtable%$'\n'}" ]; } &&
+		[ "$(ls -A "$scratch/disk")" = "$want" ]; then
 		ok
 	else
 		bad full-disk "status $status, $(cat "$scratch/disk.err"), left $(ls -A "$scratch/disk")"
@@ -403,15 +408,58 @@ if [ -n "$windows" ]; then
 		lines >"$scratch/four.want"
 	if cmp -s "$dir/deriv_data" "$scratch/four.want"; then ok; else bad four "$(od -c "$dir/deriv_data" | head)"; fi
 
-	# The runner's own table is replaced whole; one of two names, or
-	# another user's, is written in place: the same file, whose other name
-	# shows the new table and whose owner stays.
-	fresh own
-	before=$(stat -c %i "$scratch/own/deriv_data")
-	start own $'1000\n0\n1\n\n\n'
-	if [ "$status" = 0 ] && cmp -s "$dir/deriv_data" "$reference" &&
-		[ "$(stat -c %i "$dir/deriv_data")" != "$before" ]; then ok; else bad own "status $status, inode $before"; fi
-	left own
+	# Wine shows a Windows program a file's Unix mode only in part, and
+	# gives the Unix group the owner's rights on any access list it is
+	# given: the runner's own table is written in place there, as cmd's
+	# > writes it, the same file with its mode, private or not.  One of
+	# two names, or another user's, is written in place on Windows too:
+	# the same file, whose other name shows the new table and whose
+	# owner stays.
+	for mode in 604 600 640 660; do
+		fresh own
+		chmod $mode "$scratch/own/deriv_data"
+		before=$(stat -c %i:%a "$scratch/own/deriv_data")
+		start own $'1000\n0\n1\n\n\n'
+		if [ "$status" = 0 ] && cmp -s "$dir/deriv_data" "$reference" &&
+			[ "$(stat -c %i:%a "$dir/deriv_data")" = "$before" ]; then ok; else
+			bad own-$mode "status $status, $before, now $(stat -c %i:%a "$dir/deriv_data")"
+		fi
+		left own
+	done
+
+	# A link of this system at the name, which Wine shows as the file
+	# it points to: the link stays and the file is written through it,
+	# the same file, as cmd's > writes it; so is a link to a file beside
+	# it.
+	for target in ../elsewhere/results results; do
+		rm -rf "$scratch/elsewhere" "$scratch/through"
+		mkdir -p "$scratch/elsewhere" "$scratch/through"
+		results="$scratch/through/$target"
+		printf '%s' "$oldtable" >"$results"
+		was=$(stat -c %i:%a "$results")
+		ln -s "$target" "$scratch/through/deriv_data"
+		start through $'1000\n0\n1\n\n\n'
+		if [ "$status" = 0 ] && [ -L "$dir/deriv_data" ] && cmp -s "$results" "$reference" &&
+			[ "$(stat -c %i:%a "$results")" = "$was" ] &&
+			[ "$(ls -A "$(dirname "$results")" | grep -cv '^\(std\(out\|err\)\|deriv_data\)$')" = 1 ]; then
+			ok
+		else
+			bad "through-$target" "status $status, $(ls -lA "$scratch/through" "$scratch/elsewhere")"
+		fi
+	done
+	# One that points nowhere, which Wine shows as no file at all: cmd's
+	# > makes the file it names, and so does the run.
+	rm -rf "$scratch/elsewhere" "$scratch/through"
+	mkdir -p "$scratch/elsewhere" "$scratch/through"
+	ln -s ../elsewhere/results "$scratch/through/deriv_data"
+	start through $'1000\n0\n1\n\n\n'
+	if [ "$status" = 0 ] && [ -L "$dir/deriv_data" ] && cmp -s "$scratch/elsewhere/results" "$reference" &&
+		[ "$(ls -A "$scratch/elsewhere")" = results ]; then
+		ok
+	else
+		bad through-nowhere "status $status, $(ls -lA "$scratch/through" "$scratch/elsewhere")"
+	fi
+	left through
 	fresh linked
 	ln "$scratch/linked/deriv_data" "$scratch/linked.other"
 	before=$(stat -c %i "$scratch/linked/deriv_data")
