@@ -10,6 +10,8 @@
 # the program's command path, receives each start (its arguments, its
 # folder and the GNUPLOT_LIB that the program hands it) and passes it on
 # to the real gnuplot with the terminal chosen before the script.
+# DERIV_LAUNCHER, if set, runs a program built for another machine (qemu,
+# as the tests run it).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 deriv=$(readlink -f "${1:?usage: bash doc/pictures.sh DERIV [FOLDER]}")
@@ -38,7 +40,7 @@ picture() {
 	mkdir "$dir"
 	(cd "$dir" && printf '%s\n\n\n' "$2" |
 		PATH="$work/bin:$PATH" REAL_GNUPLOT=$gnuplot PICTURE_DIR=$out PICTURE_SUFFIX=$1 \
-			"$deriv" >stdout 2>stderr) || { cat "$dir/stderr" >&2; exit 1; }
+			${DERIV_LAUNCHER:-} "$deriv" >stdout 2>stderr) || { cat "$dir/stderr" >&2; exit 1; }
 	if [ -s "$dir/stderr" ]; then
 		cat "$dir/stderr" >&2
 		exit 1
