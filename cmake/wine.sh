@@ -9,7 +9,15 @@
 # does nothing, and kept for a while: those that the program itself
 # started would hold the caller's output open for seconds after it has
 # ended, and ctest would wait for that.
+#
+# Wine turns Windows' UTF-16 names and console text into this system's
+# bytes by the locale's character set: in the C locale of a machine
+# whose LANG is unset an accented folder name becomes another name, and
+# "è" a question mark.  So Wine itself always runs in a UTF-8 locale,
+# whatever the caller's.
 set -e
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 WINEPREFIX=$1
 shift
 export WINEPREFIX WINEDEBUG=-all

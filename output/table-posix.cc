@@ -17,49 +17,11 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-/*
- * Which way a table goes.
- *
- * The program writes where the user's own shell, `> deriv_data`, would:
- * the kernel resolves the name and applies its rules (permissions, ACLs,
- * read-only mounts, fs.protected_symlinks, fs.protected_regular), and
- * nothing here reads a link to choose where to write.
- *
- * Replacing the table whole, by a new file beside it renamed over it,
- * keeps the old table through a full disk or a stop.  But the name then
- * holds another file: a link would be replaced instead of written
- * through, a hard link cut, and the file would get the runner's owner,
- * mode and ACL.  So the table is replaced whole only where nothing but
- * its content and times could tell that from writing in place:
- *
- * - nothing has the name (looked at without following a link); or
- * - the name is a regular file that opens for writing as the shell would
- *   open it (O_CREAT, so that fs.protected_regular applies; O_NOFOLLOW,
- *   so that a link swapped in is not followed; no O_TRUNC), with one link
- *   and no setuid, setgid or sticky bit, in a folder that lets its names
- *   be renamed and removed (not append-only nor immutable); and the new
- *   file, made the runner's alone (0600, whatever the umask or the
- *   folder's default ACL), then given the old one's owner and group,
- *   every extended attribute the runner can list (the access ACL among
- *   them), its inode flags and its permission bits, shows all of them
- *   when read back through its descriptor.  A file system that refuses
- *   one, or takes it and does nothing, or hides what it holds, sends the
- *   table in place.  The old file's attributes are read through the
- *   descriptor that the kernel let the caller open, whatever the name
- *   holds by then.  If the name changes before the rename, the rename
- *   puts a whole table where someone who may write the folder put
- *   something else: it writes through no link, into no file of another's.
- *
- * Everything else is written in place, opened with the shell's own
- * flags, so that the kernel decides and its refusal is the shell's.
- *
- * While the new file exists, every signal whose default action would end
- * the program is held blocked, and one pending just before the rename
- * removes the new file and ends the run by its own action once released.
- * The old table is then as it was, with nothing beside it; only SIGKILL or
- * a power cut can still leave the new file.  Writing in place blocks
- * nothing, so that Ctrl-C still stops a run stuck on a FIFO.
- */
+// Which way a table goes, replaced whole or written in place, and why:
+// see doc/table.md.  In short, the kernel decides where to write, as for
+// the shell's `> deriv_data`, and a table is replaced whole only where
+// nothing but its content and times could tell that from writing in
+// place.
 
 namespace {
 

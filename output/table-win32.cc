@@ -1,5 +1,5 @@
 // Saving the table file on Windows: replaced whole where that changes nothing
-// but the content, written in place otherwise.
+// but the content, written in place otherwise (doc/table.md).
 #include <cerrno>
 #include <cstdint>
 #include <cstring>

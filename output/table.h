@@ -26,14 +26,10 @@ enum class tablestatus {
 };
 
 // Saves the table as the file name, where the caller's own shell would
-// write `> name`: the kernel resolves the name and decides, and refuses
-// with the shell's reason.  Where nothing but the content and the times
-// could tell the difference, the table is replaced whole or not at all:
-// a new file beside the old one (or beside none) takes the old one's
-// owner, group, permission bits and access ACL, then its name.  Anything
-// else (a link, a hard-linked or setuid table, a device or a FIFO, a
-// folder that takes no new file) is written in place.  On failure errnum
-// tells the system's reason.
+// write `> name`: replaced whole or not at all where nothing but the
+// content and the times could tell that from writing in place, written
+// in place otherwise (the rules: doc/table.md).  On failure errnum tells
+// the system's reason.
 tablestatus savetable(const char* name, const table& t, int32_t ncamp, int& errnum);
 
 // A new file that the last savetable made beside the table and could not

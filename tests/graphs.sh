@@ -3,6 +3,10 @@
 # steps of the round-off estimate, where the annotations stand, the tics,
 # and in text at 80x24 which cells the curves and the points keep.
 . "$(dirname "$0")/lib.sh"
+# The numbers that this script's own awk and printf read and write have a
+# decimal point under any locale (an Italian one would give them a comma).
+unset LC_ALL
+export LC_NUMERIC=C
 
 g=$(command -v gnuplot)
 if [ -z "$g" ]; then

@@ -31,12 +31,16 @@ wine() { wine64 "$@" </dev/null; local s=$?; wineserver -w; return $s; }
 # winpath PATH: the Windows path of a file of this system.
 winpath() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
 
-# The ZIP: the program in bin\, the scripts in share\deriv\, the README and
-# the licence, under one folder.
-got=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
-want="deriv-$version-win64/LICENSE
+# The ZIP: the program in bin\, the scripts in share\deriv\, both READMEs
+# with their pictures and the licence, under one folder.
+got=$(LC_ALL=C sort <<<"$(unzip -Z1 "$zip" | grep -v '/$')")
+want="deriv-$version-win64/LEGGIMI.md
+deriv-$version-win64/LICENSE
 deriv-$version-win64/README.md
 deriv-$version-win64/bin/deriv.exe
+deriv-$version-win64/deriv_plot.png
+deriv-$version-win64/errore-arrotondamento.png
+deriv-$version-win64/errore.png
 deriv-$version-win64/share/deriv/deriv_common.plt
 deriv-$version-win64/share/deriv/deriv_plot.plt
 deriv-$version-win64/share/deriv/errore.plt"
@@ -49,7 +53,8 @@ wineserver -w
 wine "$installer" /S /ADD_TO_PATH_CURRENT_USER >/dev/null 2>&1
 status=$?
 top="$WINEPREFIX/drive_c/Program Files/deriv"
-for f in bin/deriv.exe share/deriv/deriv_plot.plt share/deriv/errore.plt share/deriv/deriv_common.plt README.md LICENSE Uninstall.exe; do
+for f in bin/deriv.exe share/deriv/deriv_plot.plt share/deriv/errore.plt share/deriv/deriv_common.plt README.md LEGGIMI.md \
+	errore.png LICENSE Uninstall.exe; do
 	if [ "$status" = 0 ] && [ -f "$top/$f" ]; then ok; else bad install "status $status, no $f"; fi
 done
 # userpath: the PATH of HKCU\Environment.

@@ -62,11 +62,30 @@ else
 	dpkg-deb -x "$deb" "$work/root"
 	root="$work/root"
 fi
-for f in usr/bin/deriv usr/share/man/man1/deriv.1.gz usr/share/deriv/deriv_plot.plt \
+for f in usr/bin/deriv usr/share/man/man1/deriv.1.gz usr/share/man/it/man1/deriv.1.gz \
+	usr/share/deriv/deriv_plot.plt \
 	usr/share/deriv/errore.plt usr/share/deriv/deriv_common.plt usr/share/doc/deriv/copyright \
 	usr/share/doc/deriv/changelog.gz; do
 	if [ -f "$root/$f" ]; then ok; else bad files "no $f"; fi
 done
+
+# man finds the installed pages, the Italian one under an Italian locale
+# (where this machine has one) and the English one otherwise.
+if ! command -v man >/dev/null; then
+	echo "man is missing: the installed pages are not looked up"
+else
+	for lang in C.UTF-8 it_IT.UTF-8; do
+		if [ $lang != C.UTF-8 ] && ! locale -a | grep -qix 'it_IT.utf-\?8'; then
+			echo "no $lang locale here: the Italian page is not looked up"
+			continue
+		fi
+		head=$(env -u LC_ALL -u LANGUAGE LANG=$lang MANPATH="$root/usr/share/man" man deriv 2>&1 | sed -n 3p)
+		case $lang:$head in
+		C.UTF-8:NAME | it_IT.UTF-8:NOME) ok ;;
+		*) bad man "under $lang the page begins \"$head\"" ;;
+		esac
+	done
+fi
 
 title1='Derivata di sin(x): esatta e alle differenze in avanti'
 title2='Errore assoluto della derivata alle differenze in avanti'

@@ -1,0 +1,29 @@
+# doc/pictures.sh still draws the README's pictures from the built
+# program and its scripts: each a PNG of the size asked, and no other
+# file.  Not byte for byte: cairo and the fonts vary from one machine to
+# the next.
+. "$(dirname "$0")/lib.sh"
+unixonly "the pictures are made on this system"
+if ! command -v gnuplot >/dev/null || ! echo 'set terminal' | gnuplot 2>&1 | grep -qw pngcairo; then
+	echo "no gnuplot with pngcairo here: skipped"
+	exit 77
+fi
+
+out=$(bash "$src/doc/pictures.sh" "$deriv" "$scratch/pictures" 2>&1)
+if [ $? = 0 ]; then ok; else bad pictures "$out"; fi
+want='deriv_plot.png errore-arrotondamento.png errore.png'
+got=$(cd "$scratch/pictures" && ls | tr '\n' ' ')
+if [ "$got" = "$want " ]; then ok; else bad pictures "made $got"; fi
+# The same pictures that the README shows.
+for name in $want; do
+	if grep -qF "]($name)" "$src/README.md" && grep -qF "]($name)" "$src/LEGGIMI.md"; then ok; else
+		bad pictures "$name is not shown by both READMEs"
+	fi
+	# A PNG's signature, then its header chunk: width and height.
+	head=$(od -An -tx1 -N24 "$scratch/pictures/$name" 2>/dev/null | tr -d ' \n')
+	if [ "$head" = 89504e470d0a1a0a0000000d494844520000032000000208 ]; then ok; else
+		bad pictures "$name is no 800x520 PNG: $head"
+	fi
+done
+
+finish
