@@ -102,7 +102,8 @@ places(lo, hi, s) = fixed(lo, hi) ? \
 format(lo, hi, s) = fixed(lo, hi) ? \
 	sprintf("%%.%df", decade(s) < 0 ? -decade(s) : 0) : \
 	sprintf("%%.%de", decade(_m) - decade(s) > 0 ? decade(_m) - decade(s) : 0)
-step(lo, hi) = (_s = round125((hi - lo) / 5), places(lo, hi, _s) > 7 ? round125((hi - lo) / 3) : _s)
+step(lo, hi) = (_s = round125((hi - lo) / 5), _p = places(lo, hi, _s), \
+	_p > 10 ? round125((hi - lo) / 2) : _p > 7 ? round125((hi - lo) / 3) : _s)
 tics(axis, lo, hi) = (_step = step(lo, hi), _format = format(lo, hi, _step), \
 	_zero = fixed(lo, hi) ? sprintf(_format, 0) : "0", \
 	_first = ceil(lo / _step - 1e-6), \

@@ -34,6 +34,14 @@ wave 200\n-3\n3\n\n\n
 widewave 1000\n-3\n3\n\n\n
 circle 100\n0\n6.2831855\n\n\n
 fullcircle 1000\n0\n6.2831855\n\n\n
+seven 1000\n0\n0.7\n\n\n
+fivewave 5\n-3\n3\n\n\n
+million 1000\n1000000\n1000001\n\n\n
+huge 10\n1e30\n3e30\n\n\n
+huger 10\n1e38\n3e38\n\n\n
+subnormal 10\n0\n1e-40\n\n\n
+edge 1000\n1.9\n2.1\n\n\n
+across 1000\n-1e-4\n1e-4\n\n\n
 equal 3\n2\n2\n\n\n
 infinite 10\n0\ninf\n\n\n
 TABLES
@@ -104,7 +112,7 @@ for name in $tables; do
 		draw "$name" deriv_plot.plt >"$d/deriv_plot.text"
 		draw "$name" errore.plt >"$d/errore.text"
 		empty "$name" && exit
-		ask "$name" errore.plt 'set table "errors"; plot "deriv_data" using 2:(shown($6)):(expected($2)):(roundoff($2)) with table' >/dev/null
+		ask "$name" errore.plt 'set print "errors"; do for [j = 1 : rows] { print sprintf("%.17g %.17g %.17g %.17g %.17g", X[j], shown(E[j]), SU[j], RO[j], TR[j]) }' >/dev/null
 		draw "$name" deriv_plot.plt "$nopoints; sinstyle = \"$blank\"" >"$d/deriv_plot.cos"
 		draw "$name" errore.plt "$nopoints; sumstyle = \"$blank\"; roundstyle = \"$blank\"" >"$d/errore.truncation"
 		draw "$name" errore.plt "$nopoints; sumstyle = \"$blank\"; truncstyle = \"$blank\"" >"$d/errore.roundoff"
@@ -130,31 +138,58 @@ for name in one wave small; do
 	want="differenze in avanti|$([ $name = one ] && echo 'riga 1, differenza ripetuta' || echo 'ultima riga, estrapolata')|sin(x)|cos(x) esatta"
 	if [ "$got" = "$want" ]; then ok; else bad "picture of $name, deriv_plot.plt" "drawn in the order $got"; fi
 	got=$(order "$name" errore.plt)
-	want="errore |dnum - cos(x)||${want#*|}"
-	want="${want%%|sin*}|troncamento h/2 |sin(x)||arrotondamento dei float|somma delle due stime|errore massimo"
-	if [ "$got" = "$want" ]; then ok; else bad "picture of $name, errore.plt" "drawn in the order $got"; fi
+	want="errore della derivata numerica|${want#*|}"
+	want="${want%%|sin*}|somma: limite dell'errore|troncamento esatto|limite dell'arrotondamento|errore massimo"
+	# and below, the error against the step
+	want="$want|teoria: troncamento + arrotondamento|troncamento|arrotondamento|errore massimo al passo m h, m = 1, 2, 4, ...|h = *, di questa esecuzione|h\\* = *, il passo migliore"
+	# shellcheck disable=SC2053
+	if [[ $got == $want ]]; then ok; else bad "picture of $name, errore.plt" "drawn in the order $got"; fi
 done
 
-# The scale, and the effect that rules, from the estimates alone.
-while read -r name logarithmic rules; do
+# The scale, and the effect that rules, from the estimates alone: one
+# that is more than three times the other rules, and within that the
+# title says they are comparable.  Where the picture of a small step
+# does not hold, the title says why.
+while read -r name logarithmic rules note; do
 	facts="$scratch/$name/errore.facts"
 	got=$(grep '^scale ' "$facts")
-	if [ "$got" = "scale $logarithmic $rules" ]; then ok; else bad "scale of $name" "$got"; fi
-	said=$([ "$rules" = 1 ] && echo "domina l'arrotondamento" || echo "domina il troncamento")
-	if grep -F 'title is' "$facts" | grep -qF "$said"; then ok; else bad "title of $name" "not \"$said\""; fi
+	if [ "$got" = "scale $logarithmic $([ "$rules" = a ] && echo 1 || echo 0)" ]; then ok; else bad "scale of $name" "$got"; fi
+	case $rules in
+	t) said="domina il troncamento" ;;
+	a) said="domina l'arrotondamento" ;;
+	c) said="troncamento e arrotondamento comparabili" ;;
+	esac
+	title=$(grep -F 'title is' "$facts")
+	if grep -qF "$said" <<<"$title"; then ok; else bad "title of $name" "not \"$said\": $title"; fi
+	for n in period floats; do
+		case $n in
+		period) text='piccolo rispetto al periodo di sin(x)' ;;
+		floats) text='sotto la distanza tra i float' ;;
+		esac
+		if [ "$([ "$note" = "$n" ] || [ "$note" = both ] && echo 1 || echo 0)" = "$(grep -cF "$text" <<<"$title")" ]; then ok; else
+			bad "title of $name" "${note:-no note} wanted: $title"
+		fi
+	done
 done <<'CASES'
-ten 0 0
-hundred 0 0
-unit 0 0
-small 1 1
-tiny 1 1
+ten 0 t -
+hundred 0 t -
+unit 1 c -
+seven 1 c -
+small 1 a -
+tiny 1 a -
+across 1 a -
+fivewave 0 t period
+one 0 t period
+tenhundred 0 t period
+million 1 a floats
+huge 0 t period
 CASES
 
-# Under round-off the sum of the estimates explains the errors: 95 % of
-# those plotted lie at or below it, and their median within a factor of
-# ten of it.
+# Under round-off the sum of the estimates explains the errors: every one
+# of those plotted lies at or below it (checked exactly below), and their
+# median within a factor of ten of it.
 for name in small tiny; do
-	got=$(awk 'NF == 4 && $2 ~ /^ *[0-9]/ { print $2 / $3 }' "$scratch/$name/errors" | sort -g |
+	got=$(awk 'NF == 5 && $2 ~ /^ *[0-9]/ { print $2 / $3 }' "$scratch/$name/errors" | sort -g |
 		awk '{ r[NR] = $1; if ($1 <= 1) below++ } END { printf "%d %.3f %.4g\n", NR, below / NR, r[int((NR + 1) / 2)] }')
 	read -r plotted share median <<<"$got"
 	if [ "${plotted:-0}" -ge 990 ] && awk -v s="$share" -v m="$median" 'BEGIN { exit !(s >= 0.95 && m >= 0.1 && m <= 10) }'; then
@@ -164,28 +199,31 @@ for name in small tiny; do
 	fi
 done
 
-# The round-off estimate steps up twofold where x crosses 2^-9, 2^-8 and
-# 2^-7, and nowhere else from 0.0015 to 0.01; and in each binade the
+# The round-off bound steps up twofold where x crosses 2^-9, 2^-8 and
+# 2^-7, over two rows (the one whose right-hand sample lies past the power
+# of two, whose two samples' spacings differ, and the next), and nowhere
+# else from 0.0015 to the row before the last; and in each binade the
 # largest error reaches half of it at least.
 errors="$scratch/small/errors"
-got=$(awk 'NF == 4 && $1 + 0 > 0.0015 {
-		if (x != "" && $4 / r > 1.2) printf "%s..%s:%.3f ", x, $1, $4 / r
+got=$(awk 'NF == 5 && $1 + 0 > 0.0015 && $1 + 0 < 0.0099 {
+		if (x != "" && $4 / r > 1.05) { if (from == "") { from = x; f = 1 } f *= $4 / r; to = $1 }
+		else if (from != "") { printf "%g..%g:%.3f ", from, to, f; from = "" }
 		x = $1; r = $4 }' "$errors")
-want='0.00195..0.00196:2.000 0.0039..0.00391:2.000 0.00781..0.00782:2.000 '
+want='0.00194..0.00196:2.000 0.00389..0.00391:2.000 0.0078..0.00782:2.000 '
 if awk -v got="$got" -v want="$want" 'BEGIN {
 		n = split(got, g, " "); if (n != split(want, w, " ")) exit 1
 		for (i = 1; i <= n; i++) {
 			split(g[i], a, ":"); split(w[i], b, ":")
 			if (a[1] != b[1] || a[2] < 1.95 || a[2] > 2.05) exit 1 }
-	}'; then ok; else bad steps "the round-off estimate steps at $got"; fi
-got=$(awk 'NF == 4 && $2 ~ /^ *[0-9]/ && $1 + 0 >= 2^-10 && $1 + 0 < 0.01 {
+	}'; then ok; else bad steps "the round-off bound steps at $got"; fi
+got=$(awk 'NF == 5 && $2 ~ /^ *[0-9]/ && $1 + 0 >= 2^-10 && $1 + 0 < 0.0099 {
 		b = $1 + 0 < 2^-9 ? 0 : $1 + 0 < 2^-8 ? 1 : $1 + 0 < 2^-7 ? 2 : 3
 		if ($2 > top[b]) top[b] = $2; if ($4 > est[b]) est[b] = $4 }
 	END { for (b = 0; b <= 3; b++) printf "%.2f ", top[b] / est[b] }' "$errors")
 if awk -v got="$got" 'BEGIN { n = split(got, r, " "); for (i = 1; i <= n; i++) if (r[i] < 0.5 || r[i] > 1) exit 1; exit n != 4 }'; then
 	ok
 else
-	bad bands "the largest error of each binade over its estimate: $got"
+	bad bands "the largest error of each binade over its bound: $got"
 fi
 
 # Nothing is written over the plot: no label stands inside it.  The
@@ -263,6 +301,9 @@ for name in $tables; do
 	empty "$name" && continue
 	d="$scratch/$name"
 	for c in "deriv_plot cos #" "errore truncation *" "errore roundoff #"; do
+		# Comparable, the two lie in the same cells where they meet, and
+		# round-off is drawn over truncation.
+		[ "$c" = "errore truncation *" ] && grep -qF 'comparabili' "$d/errore.facts" && continue
 		set -f
 		set -- $c
 		set +f
