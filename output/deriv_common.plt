@@ -132,10 +132,7 @@ most(a, b) = a > b ? a : b
 
 # The table, read into arrays as the floats it holds, row i at index
 # i + 1: X, S, C, D and E for x, sin x, cos x, the difference and the
-# error.  Sets rows, last (the last row's index) and h, the step: a
-# float, so the nearest float to the table's range over its intervals,
-# the step the program divided by wherever the bounds lie within the
-# range's reach of zero.
+# error.  Sets rows, last (the last row's index) and h, the step.
 stats 'deriv_data' using 1 nooutput
 rows = STATS_records
 last = int(STATS_max)
@@ -146,7 +143,27 @@ array D[rows]
 array E[rows]
 stats 'deriv_data' using (_j = int($1) + 1, X[_j] = f32($2), S[_j] = f32($3), C[_j] = f32($4), \
 	D[_j] = f32($5), E[_j] = f32($6), 0) nooutput
+# The step is a float, near the table's range over its intervals; but
+# the last abscissa is rounded, by up to half a spacing of the floats
+# there, which divided by the intervals can still be more than one
+# spacing of h's.  So the step is the float near that quotient from
+# which the abscissas come, each x(i) = i h + x(0) rounded once, at the
+# most rows (all, but for the rare one that double arithmetic rounds
+# apart from the program's).
 h = last > 0 ? f32((X[rows] - X[1]) / last) : 0
+if (last > 0 && h == h && abs(h) <= 3.5e38 && h > 0) {
+	_best = -1
+	_h = h
+	do for [_k in "0 -1 1 -2 2 -3 3 -4 4 -5 5 -6 6 -7 7 -8 8"] {
+		_c = f32(_h + _k * ulp(_h))
+		_n = 0
+		do for [_j = 1 : rows] { _n = _n + (f32((_j - 1) * _c + X[1]) == X[_j]) }
+		if (_n > _best) {
+			_best = _n
+			h = _c
+		}
+	}
+}
 
 # What theory says of the error of every row: the truncation error, exact,
 # and a bound on the round-off, for the step h at the abscissas of the
@@ -225,8 +242,11 @@ polyline(a, block) = "set print ".block."; do for [_j = 1 : rows] { " . \
 # to it, as the program writes it.
 # (gnuplot reads a number of a string only with a point before its
 # exponent, as %#g writes it.)
-digits(v, n) = sprintf(sprintf("%%.%dg", n), v)
-back(v, n) = f32(sprintf(sprintf("%%#.%dg", n), v) + 0) == v
+# Below 10^9 all the digits before the point are written, as the program
+# writes them: 60, not 6e+01.
+whole(v, n) = abs(v) >= 1 && abs(v) < 1e9 ? most(n, floor(log10(abs(v)) + 1e-9) + 1) : n
+digits(v, n) = sprintf(sprintf("%%.%dg", whole(v, n)), v)
+back(v, n) = f32(sprintf(sprintf("%%#.%dg", whole(v, n)), v) + 0) == v
 short(v) = v != v || abs(v) > 3.5e38 ? sprintf("%g", v) : \
 	back(v, 1) ? digits(v, 1) : back(v, 2) ? digits(v, 2) : back(v, 3) ? digits(v, 3) : \
 	back(v, 4) ? digits(v, 4) : back(v, 5) ? digits(v, 5) : back(v, 6) ? digits(v, 6) : \
