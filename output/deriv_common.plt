@@ -40,12 +40,21 @@ if (GPVAL_TERM eq "unknown" || (desktop && GPVAL_SYSNAME ne "Darwin" && \
 	}
 }
 textmode = GPVAL_TERM eq "dumb"
-# The text terminal's size, chosen here or by the caller: "size 80, 24".
+# The terminal's size, chosen here or by the caller: "size 80, 24" in
+# text, in pixels for most pictures, in inches or centimetres for some
+# (taken as 100 or 40 pixels to the unit); 0 where it says none.
 textrows = 0
-if (textmode && strstrt(GPVAL_TERMOPTIONS, "size ") > 0) {
+tall = 0
+if (strstrt(GPVAL_TERMOPTIONS, "size ") > 0) {
 	_s = GPVAL_TERMOPTIONS[strstrt(GPVAL_TERMOPTIONS, "size ") + 5 :]
-	cols = int(word(_s, 1)[1 : strlen(word(_s, 1)) - 1])
-	textrows = int(word(_s, 2))
+	_w = _s[1 : strstrt(_s, ",") - 1]
+	_t = word(_s[strstrt(_s, ",") + 1 :], 1)
+	tall = strstrt(_t, "in") ? _t[1 : strstrt(_t, "in") - 1] * 100 : \
+		strstrt(_t, "cm") ? _t[1 : strstrt(_t, "cm") - 1] * 40 : _t + 0
+	if (textmode) {
+		cols = int(_w)
+		textrows = int(_t)
+	}
 }
 
 # How each thing is drawn.  The points go first and the reference curves
@@ -141,8 +150,11 @@ array S[rows]
 array C[rows]
 array D[rows]
 array E[rows]
-stats 'deriv_data' using (_j = int($1) + 1, X[_j] = f32($2), S[_j] = f32($3), C[_j] = f32($4), \
-	D[_j] = f32($5), E[_j] = f32($6), 0) nooutput
+# (A column that is not a number would leave its row out of stats: each
+# is asked whether it is one first.)
+read(c) = valid(c) ? f32(column(c)) : NaN
+stats 'deriv_data' using (_j = int($1) + 1, X[_j] = read(2), S[_j] = read(3), C[_j] = read(4), \
+	D[_j] = read(5), E[_j] = read(6), 0) nooutput
 # The step is a float, near the table's range over its intervals; but
 # the last abscissa is rounded, by up to half a spacing of the floats
 # there, which divided by the intervals can still be more than one

@@ -302,20 +302,29 @@ stepsetup = "unset logscale; set logscale xy; set format x '%.0e'; set format y 
 	sprintf("set xrange [%.17g : %.17g]; set yrange [%.17g : %.17g]; ", slo, shi, slow, shigh) . \
 	"set xlabel 'passo s = m h'; set ylabel 'errore massimo'; set tmargin 3; " . \
 	"set title 'Errore massimo contro il passo, dalla stessa tabella\nla V: troncamento a destra di h*, arrotondamento a sinistra'"
-stepgraph = "plot $theory using 1:2 ".dashed("=")." lc 'black' title 'teoria: troncamento + arrotondamento', " . \
+stepgraph = "plot $theory using 1:2 ".dashed("=")." lc 'black' title 'teoria: la somma dei due', " . \
 	"$theory using 1:3 ".curve("*")." lc 'dark-violet' title 'troncamento', " . \
 	"$theory using 1:4 ".curve("#")." lc '#e69f00' title 'arrotondamento', " . \
-	"$stepped using 1:2 ".square." lc 'red' title 'errore massimo al passo m h, m = 1, 2, 4, ...', " . \
-	"$marks index 0 using 1:2 with lines lw 2 lc 'blue' title sprintf('h = %.3g, di questa esecuzione', h)" . \
-	(hstar == hstar ? ", $marks index 1 using 1:2 with lines lw 2 dt 3 lc '#009e73' title sprintf('h* = %.3g, il passo migliore', hstar)" : "")
+	"$stepped using 1:2 ".square." lc 'red' title 'errore massimo al passo m h', " . \
+	"$marks index 0 using 1:2 with lines lw 2 lc 'blue' title sprintf('h = %.3g, questa esecuzione', h)" . \
+	(hstar == hstar ? ", $marks index 1 using 1:2 with lines lw 2 dt 3 lc '#009e73' title sprintf('h* = %.3g, il migliore', hstar)" : "")
 
 # Two panels in a window or a picture, and in text where the terminal is
-# tall enough for both.
+# tall enough for both.  A picture less than 640 pixels tall has no room
+# for the keys below the panels: they stand beside them.
 twopanels = steps > 0 && (!textmode || textrows >= 48)
 if (twopanels) {
-	set multiplot layout 2, 1
+	short = !textmode && tall > 0 && tall < 640
+	beside = short ? "set key spacing 0.8 font ',8'; set title font ',8'; set xlabel font ',8'; set ylabel font ',8'; set tics font ',8'" : ""
+	set multiplot
+	set origin 0, short ? 0.42 : 0.5
+	set size 1, short ? 0.58 : 0.5
+	eval beside
 	eval graph
+	set origin 0, 0
+	set size 1, short ? 0.42 : 0.5
 	eval stepsetup
+	eval beside
 	eval stepgraph
 	unset multiplot
 } else {

@@ -160,7 +160,7 @@ for name in one wave small; do
 	want="errore della derivata numerica|${want#*|}"
 	want="${want%%|sin*}|somma: limite dell'errore|troncamento esatto|limite dell'arrotondamento|errore massimo"
 	# and below, the error against the step
-	want="$want|teoria: troncamento + arrotondamento|troncamento|arrotondamento|errore massimo al passo m h, m = 1, 2, 4, ...|h = *, di questa esecuzione|h\\* = *, il passo migliore"
+	want="$want|teoria: la somma dei due|troncamento|arrotondamento|errore massimo al passo m h|h = *, questa esecuzione|h\\* = *, il migliore"
 	# shellcheck disable=SC2053
 	if [[ $got == $want ]]; then ok; else bad "picture of $name, errore.plt" "drawn in the order $got"; fi
 done
