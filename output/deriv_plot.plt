@@ -95,6 +95,12 @@ eval polyline("CS", "$cosine")
 lastrow = last == 1 ? "riga 1, differenza ripetuta" : "ultima riga, estrapolata"
 sinstyle = curve("*")
 cosstyle = curve("#")
+# With a zero step every abscissa is the same one: the curves are a point
+# each there.
+if (zerostep) {
+	sinstyle = textmode ? sinstyle : "with points pt 7 ps 1.5"
+	cosstyle = textmode ? cosstyle : "with points pt 5 ps 1.5"
+}
 points = "D using (X[$1]):($1 < rows && finite(X[$1]) ? fin(D[$1]) : NaN) @dots lc 'red' title 'differenze in avanti', " . \
 	"D using (X[$1]):($1 == rows && finite(X[$1]) ? fin(D[$1]) : NaN) @square lc 'blue' title lastrow"
 curves = "$sine @sinstyle lc 'dark-violet' title 'sin(x)', $cosine @cosstyle lc '#009e73' title 'cos(x) esatta'"
