@@ -437,10 +437,15 @@ first=${first%% *}
 # and each of its points is the largest error of the forward differences
 # of the stored sines at that step, m = 1 the table's own, none above the
 # theory there; and at h* the theory's two terms meet.
-if command -v python3 >/dev/null && python3 -c 'import mpmath' 2>/dev/null; then
+# (Debian's python3-mpmath, where the first python3 on the path has none.)
+python=
+for p in "$(command -v python3)" /usr/bin/python3; do
+	if [ -n "$p" ] && "$p" -c 'import mpmath' 2>/dev/null; then python=$p; break; fi
+done
+if [ -n "$python" ]; then
 	nonempty=
 	for name in $tables; do empty "$name" || nonempty="$nonempty $name"; done
-	python3 - "$scratch" $nonempty >"$scratch/oracle" 2>&1 <<'ORACLE'
+	"$python" - "$scratch" $nonempty >"$scratch/oracle" 2>&1 <<'ORACLE'
 import ctypes, math, struct, sys
 import mpmath
 mpmath.mp.prec = 400
