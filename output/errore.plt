@@ -241,15 +241,11 @@ steptheory(s) = steptruncation(s) + stepround(s)
 hstar = NaN
 if (steps > 0) {
 	_lo = MH[1]
-	do for [_i = 1 : 200] {
-		if (stepround(_lo) <= steptruncation(_lo) && _lo > 1e-44) { _lo = _lo / 4 }
-	}
+	while (_lo > 1e-44 && stepround(_lo) <= steptruncation(_lo)) { _lo = _lo / 4 }
 	_hi = _lo
-	do for [_i = 1 : 200] {
-		if (stepround(_hi) > steptruncation(_hi) && _hi < 1e38) { _hi = _hi * 4 }
-	}
+	while (_hi < 1e38 && stepround(_hi) > steptruncation(_hi)) { _hi = _hi * 4 }
 	if (stepround(_lo) > steptruncation(_lo) && stepround(_hi) <= steptruncation(_hi)) {
-		do for [_i = 1 : 60] {
+		do for [_i = 1 : 48] {
 			_mid = sqrt(_lo * _hi)
 			if (stepround(_mid) > steptruncation(_mid)) { _lo = _mid } else { _hi = _mid }
 		}
