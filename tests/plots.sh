@@ -254,7 +254,7 @@ for g in $builds; do
 		bad "logarithmic with $g" "$(cat "$scratch/roundoff$n/errore.text")"
 	fi
 	for c in ten roundoff; do
-		stars=$(awk '/troncamento h.2/ { exit } { n += gsub(/\*/, "") } END { print n + 0 }' "$scratch/$c$n/errore.text")
+		stars=$(awk '/troncamento esatto/ { exit } { n += gsub(/\*/, "") } END { print n + 0 }' "$scratch/$c$n/errore.text")
 		if [ "$stars" -ge 20 ]; then ok; else bad "estimate with $g" "$c: the curve has $stars marks"; fi
 	done
 	# Through gnuplot's own report, the same choice.
