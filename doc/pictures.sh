@@ -29,7 +29,10 @@ cat >"$work/bin/gnuplot" <<'STANDIN'
 # gnuplot -p SCRIPT.plt, as deriv starts it: SCRIPT.png in $PICTURE_PREFIX.
 for script; do :; done
 name=${script%.plt}
-exec "$REAL_GNUPLOT" -e "set terminal pngcairo size 800,520 font 'DejaVu Sans,10'; \
+# The error graph has two panels, the error against x and against the step.
+size=800,520
+[ "$name" = errore ] && size=800,900
+exec "$REAL_GNUPLOT" -e "set terminal pngcairo size $size font 'DejaVu Sans,10'; \
 set output '$PICTURE_DIR/$name$PICTURE_SUFFIX.png'" "$@"
 STANDIN
 chmod +x "$work/bin/gnuplot"

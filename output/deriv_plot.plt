@@ -7,8 +7,10 @@
 #
 # It needs deriv_common.plt, found as this script is.
 
+# Beside the error graph's window, both within a screen of 1024x768.
 window = "deriv: sin(x) e le sue derivate"
-place = "40,40"
+place = "8,30"
+extent = "496,420"
 load "deriv_common.plt"
 
 title = "Derivata di sin(x): esatta e alle differenze in avanti"
@@ -16,25 +18,30 @@ set title title
 set xlabel "x"
 set ylabel "y"
 
-stats 'deriv_data' using 1 nooutput
-last = STATS_max
-stats 'deriv_data' using (good(2) ? 1 : 0) nooutput
-abscissas = STATS_sum
+# The finite abscissas, their range, and the rows whose difference is
+# finite too.
+abscissas = 0
+differences = 0
+xlo = NaN
+xhi = NaN
+do for [j = 1 : rows] {
+	if (finite(X[j])) {
+		abscissas = abscissas + 1
+		xlo = xlo == xlo && xlo <= X[j] ? xlo : X[j]
+		xhi = xhi == xhi && xhi >= X[j] ? xhi : X[j]
+		differences = differences + finite(D[j])
+	}
+}
 if (abscissas == 0) {
 	# Infinite bounds: not one abscissa to draw at.
 	eval nothing("Nessun punto da disegnare: la tabella non ha valori finiti")
 	exit
 }
-stats 'deriv_data' using (good(2) ? $2 : NaN) nooutput
 
 # The x range is the table's.  Equal bounds give a zero step: every x is
-# the same, and every difference 0/0; sin(x) and cos(x) are drawn around
-# that x, and the title says why there is nothing else.
-xlo = STATS_min
-xhi = STATS_max
-zerostep = xlo == xhi && abscissas == last + 1
-stats 'deriv_data' using ((good(2) && good(5)) ? 1 : 0) nooutput
-differences = STATS_sum
+# the same, and every difference 0/0; sin(x) and cos(x) are drawn at that
+# x, and the title says why there is nothing else.
+zerostep = xlo == xhi && abscissas == rows
 if (xlo == xhi) {
 	d = xlo == 0 ? 1 : abs(xlo) * 1e-3
 	xlo = xlo - d
@@ -47,22 +54,39 @@ if (differences == 0) {
 }
 set xrange [xlo : xhi]
 eval tics("x", xlo, xhi)
-# The y range holds the curves over the x range and the differences,
-# with a little room above and below, so that no point lies on the frame.
-stats [xlo : xhi] '+' using (sin($1)) nooutput
-ylo = STATS_min
-yhi = STATS_max
-stats [xlo : xhi] '+' using (cos($1)) nooutput
-ylo = STATS_min < ylo ? STATS_min : ylo
-yhi = STATS_max > yhi ? STATS_max : yhi
-if (differences > 0) {
-	stats 'deriv_data' using (good(2) ? fin($5) : NaN) nooutput
-	ylo = STATS_min < ylo ? STATS_min : ylo
-	yhi = STATS_max > yhi ? STATS_max : yhi
+# sin(x) and cos(x) at the table's own abscissas, each the float that it
+# holds, and nowhere else: between them the curves are drawn straight,
+# never sampled where the table has no x, which on wide bounds would
+# draw periods that no sample shows.
+array SN[rows]
+array CS[rows]
+do for [j = 1 : rows] {
+	SN[j] = finite(X[j]) ? sin(X[j]) : NaN
+	CS[j] = finite(X[j]) ? cos(X[j]) : NaN
+}
+# The y range holds the curves and the differences, with a little room
+# above and below, so that no point lies on the frame.
+ylo = 1
+yhi = -1
+do for [j = 1 : rows] {
+	if (finite(X[j])) {
+		ylo = least(ylo, least(SN[j], CS[j]))
+		yhi = most(yhi, most(SN[j], CS[j]))
+		if (finite(D[j])) {
+			ylo = least(ylo, D[j])
+			yhi = most(yhi, D[j])
+		}
+	}
+}
+if (ylo == yhi) {
+	ylo = ylo - 1
+	yhi = yhi + 1
 }
 d = (yhi - ylo) / 20
 set yrange [ylo - d : yhi + d]
 eval tics("y", ylo - d, yhi + d)
+eval polyline("SN", "$sine")
+eval polyline("CS", "$cosine")
 
 # The last row has no right neighbour: its derivative is extrapolated,
 # or with a single interval the one difference repeated; it is shown
@@ -71,8 +95,14 @@ eval tics("y", ylo - d, yhi + d)
 lastrow = last == 1 ? "riga 1, differenza ripetuta" : "ultima riga, estrapolata"
 sinstyle = curve("*")
 cosstyle = curve("#")
-points = "'deriv_data' using (fin($2)):($1 < last ? fin($5) : NaN) @dots lc 'red' title 'differenze in avanti', " . \
-	"'' using (fin($2)):($1 == last ? fin($5) : NaN) @square lc 'blue' title lastrow"
-curves = "sin(x) @sinstyle lc 'dark-violet' title 'sin(x)', cos(x) @cosstyle lc '#009e73' title 'cos(x) esatta'"
-graph = "plot ".(differences == 0 ? curves : few(last + 1) ? curves.", ".points : points.", ".curves)
+# With a zero step every abscissa is the same one: the curves are a point
+# each there.
+if (zerostep) {
+	sinstyle = textmode ? sinstyle : "with points pt 7 ps 1.5"
+	cosstyle = textmode ? cosstyle : "with points pt 5 ps 1.5"
+}
+points = "D using (X[$1]):($1 < rows && finite(X[$1]) ? fin(D[$1]) : NaN) @dots lc 'red' title 'differenze in avanti', " . \
+	"D using (X[$1]):($1 == rows && finite(X[$1]) ? fin(D[$1]) : NaN) @square lc 'blue' title lastrow"
+curves = "$sine @sinstyle lc 'dark-violet' title 'sin(x)', $cosine @cosstyle lc '#009e73' title 'cos(x) esatta'"
+graph = "plot ".(differences == 0 ? curves : few(rows) ? curves.", ".points : points.", ".curves)
 eval graph

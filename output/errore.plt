@@ -1,15 +1,19 @@
 # errore.plt: the absolute error of the forward-difference derivative
-# against x, beside the two errors that theory expects of it, truncation
-# and single-precision round-off, with its largest value marked, from the
-# table deriv_data that deriv leaves in the current directory.
+# against x, beside what theory says of it, the exact truncation error
+# and a bound on the single-precision round-off, with its largest value
+# marked; and below, the largest error against the step, from the same
+# table; from the table deriv_data that deriv leaves in the current
+# directory.
 #
 #   gnuplot -p errore.plt
-#   gnuplot -e "set terminal pngcairo; set output 'errore.png'" errore.plt
+#   gnuplot -e "set terminal pngcairo size 640,800; set output 'errore.png'" errore.plt
 #
 # It needs deriv_common.plt, found as this script is.
 
+# Beside the other graph's window, both within a screen of 1024x768.
 window = "deriv: errore della derivata"
-place = "720,40"
+place = "520,30"
+extent = "496,680"
 load "deriv_common.plt"
 
 title = "Errore assoluto della derivata alle differenze in avanti"
@@ -17,21 +21,23 @@ set title title
 set xlabel "x"
 set ylabel "|errore|"
 
-# The rows, the finite abscissas and their range.
-stats 'deriv_data' using 1 nooutput
-last = STATS_max
-stats 'deriv_data' using (good(2) ? 1 : 0) nooutput
-abscissas = STATS_sum
-if (abscissas > 0) {
-	stats 'deriv_data' using (good(2) ? $2 : NaN) nooutput
-	xlo = STATS_min
-	xhi = STATS_max
+# The finite abscissas and their range, and the rows with a finite error.
+abscissas = 0
+errors = 0
+xlo = NaN
+xhi = NaN
+do for [j = 1 : rows] {
+	if (finite(X[j])) {
+		abscissas = abscissas + 1
+		xlo = xlo == xlo && xlo <= X[j] ? xlo : X[j]
+		xhi = xhi == xhi && xhi >= X[j] ? xhi : X[j]
+		errors = errors + finite(E[j])
+	}
 }
-stats 'deriv_data' using ((good(2) && good(6)) ? 1 : 0) nooutput
-if (STATS_sum == 0) {
+if (errors == 0) {
 	# Equal bounds give a zero step, and 0/0 in every row; infinite ones
 	# leave no abscissa to draw at.
-	if (abscissas == last + 1 && xlo == xhi) {
+	if (abscissas == rows && xlo == xhi) {
 		eval nothing("Il passo è 0: ogni differenza è 0/0, e non c'è errore da disegnare")
 	} else {
 		if (abscissas == 0) {
@@ -42,65 +48,59 @@ if (STATS_sum == 0) {
 	}
 	exit
 }
+plotted(j) = finite(X[j]) && finite(E[j])
 
-# The largest finite error, and the first row that holds it.  (One
-# column at a time: stats on two columns also fits a line, and warns when
-# the table has only two rows.)
-stats 'deriv_data' using (good(2) ? fin($6) : NaN) nooutput
-emax = STATS_max
-stats 'deriv_data' using ((good(2) && good(6) && $6 == emax) ? $1 : NaN) nooutput
-kmax = STATS_min
-stats 'deriv_data' using ($1 == kmax ? $2 : NaN) nooutput
-xmax = STATS_min
-
-# What theory expects, for the step read from the table (its x range over
-# its intervals).
-#
-# Truncation: to first order a forward difference errs by h/2 |f''|, here
-# h/2 |sin x|.
-#
-# Round-off: every value is stored in single precision, whose numbers
-# near v lie ulp(v) apart.  Each x is rounded to the nearest, so two
-# neighbouring samples lie h +- ulp(x) apart, which moves the difference
-# by |cos x| ulp(x) / h.  Each stored sine is off by up to ulp(sin x)/2,
-# and by no more than |x - sin x| <= |x|^3/6, since x itself is a float;
-# the two of a difference, divided by h.  The difference and the cosine
-# it is compared with are stored too: half an ulp of cos x each.  It
-# steps where x and sin x cross a power of two, as the errors do.
-h = last > 0 ? (xhi - xlo) / last : 0
-# The exponent e of 2^e <= v < 2^(e+1), v > 0: log rounds, so it is
-# checked against the powers of two around it.
-binade(v) = (_b = floor(log(v) / log(2)), 2.0**(_b + 1) <= v ? _b + 1 : 2.0**_b > v ? _b - 1 : _b)
-normal(e) = e > -126 ? e : -126
-ulp(v) = v == 0 ? 0 : 2.0**(normal(binade(abs(v))) - 23)
-least(a, b) = a < b ? a : b
-truncation(x) = h / 2 * abs(sin(x))
-roundoff(x) = (abs(cos(x)) * ulp(x) + least(ulp(sin(x)), abs(x)**3 / 3)) / h + ulp(cos(x))
-expected(x) = truncation(x) + roundoff(x)
-
-stats 'deriv_data' using (good(2) ? truncation($2) : NaN) nooutput
-tmax = STATS_max
-stats 'deriv_data' using (good(2) ? roundoff($2) : NaN) nooutput
-rmax = STATS_max
-rmin = STATS_min
-stats 'deriv_data' using (good(2) ? expected($2) : NaN) nooutput
-summax = STATS_max
-
-# The effect that rules is the one whose estimate is the larger.  Under
-# truncation a linear axis shows the errors follow h/2 |sin x|; under
-# round-off they spread over decades, and a logarithmic one shows them
-# all, with the truncation estimate far below.  A zero error has no
-# place on it, and is counted instead.
-stats 'deriv_data' using ((good(2) && good(6) && $6 > 0) ? 1 : 0) nooutput
-positive = STATS_sum
-if (positive > 0) {
-	stats 'deriv_data' using ((good(2) && good(6) && $6 > 0) ? $6 : NaN) nooutput
-	epmin = STATS_min
+# Theory at every row: TR the truncation error, RO the round-off bound,
+# SU their sum, which bounds the row's error.
+array TR[rows]
+array RO[rows]
+array SU[rows]
+do for [j = 1 : rows] {
+	TR[j] = plotted(j) ? truncation(j) : NaN
+	RO[j] = plotted(j) ? roundoff(j) : NaN
+	SU[j] = TR[j] + RO[j]
 }
-stats 'deriv_data' using ((good(2) && good(6) && $6 == 0) ? 1 : 0) nooutput
-zeros = STATS_sum
-roundoffrules = rmax > tmax
-logarithmic = roundoffrules && positive > 0
+
+# The largest error, the first row that holds it, and the same among the
+# forward differences alone; the largest of each estimate; the zero
+# errors and the least positive one; neighbouring abscissas that are
+# equal, the step being below the spacing of the floats there.
+emax = -1
+kmax = 0
+fmax = -1
+kfmax = -1
+tmax = 0
+rmax = 0
+rmin = NaN
+zeros = 0
+epmin = NaN
+equal = 0
+do for [j = 1 : rows] {
+	if (plotted(j)) {
+		if (E[j] > emax) { emax = E[j]; kmax = j }
+		if (j < rows && E[j] > fmax) { fmax = E[j]; kfmax = j }
+		tmax = most(tmax, TR[j])
+		rmax = most(rmax, RO[j])
+		rmin = rmin == rmin ? least(rmin, RO[j]) : RO[j]
+		zeros = zeros + (E[j] == 0)
+		epmin = E[j] > 0 ? (epmin == epmin ? least(epmin, E[j]) : E[j]) : epmin
+	}
+	if (j > 1 && X[j] == X[j - 1]) { equal = equal + 1 }
+}
+xmax = X[kmax]
+summax = 0
+do for [j = 1 : rows] { summax = plotted(j) ? most(summax, SU[j]) : summax }
+positive = epmin == epmin
+
+# The effect that rules is the one whose estimate is more than three
+# times the other's; within that they are comparable.  Under truncation a
+# linear axis shows the errors follow it; where round-off counts they
+# spread over decades, and a logarithmic one shows them all.  A zero
+# error has no place on it, and is counted instead.
+regime = tmax > 3 * rmax ? "domina il troncamento" : \
+	rmax > 3 * tmax ? "domina l'arrotondamento" : "troncamento e arrotondamento comparabili"
+roundoffrules = rmax > 3 * tmax
+logarithmic = tmax <= 3 * rmax && positive
 
 if (xlo == xhi) {
 	d = xlo == 0 ? 1 : abs(xlo) * 1e-3
@@ -109,16 +109,15 @@ if (xlo == xhi) {
 }
 set xrange [xlo : xhi]
 eval tics("x", xlo, xhi)
-# The errors and the estimates at full height; but the errors alone
-# where the estimates stand more than a decade above them, as they do
-# for a step far from small, where the first-order estimate says nothing.
+# The errors and the theory at full height; but the errors alone where
+# the theory stands more than a decade above them.
 top = summax > emax ? summax : emax
 top = summax > 10 * emax && emax > 0 ? emax : top
 top = top > 0 ? top : 1
 if (logarithmic) {
-	# Down to the least error and the least round-off estimate, and to
-	# two decades of the truncation estimate where it lies within eight
-	# decades of the top.
+	# Down to the least error and the least round-off bound, and to two
+	# decades of the truncation error where it lies within eight decades
+	# of the top.
 	deepest = top * 1e-8
 	bottom = least(epmin, rmin)
 	if (tmax > deepest) {
@@ -133,34 +132,197 @@ if (logarithmic) {
 }
 
 # What the graph says, above it, where no data can lie: the scale, the
-# effect that rules, the errors left out and the largest one.
-scale = (logarithmic ? "scala logaritmica" : "scala lineare") . \
-	(roundoffrules ? ", domina l'arrotondamento" : ", domina il troncamento")
+# effect that rules and the errors left out; where the picture of a small
+# step does not hold, why; the largest error, and where that is the last
+# row's, the forward differences' own.
+scale = (logarithmic ? "scala logaritmica, " : "scala lineare, ") . regime
 if (logarithmic && zeros > 0) {
-	scale = scale . sprintf("; %d errori nulli, non mostrati", zeros)
+	scale = scale . (zeros == 1 ? "; 1 errore nullo, non mostrato" : sprintf("; %d errori nulli, non mostrati", zeros))
+}
+notes = ""
+if (h >= 1) {
+	notes = "il passo ".short(h)." non è piccolo rispetto al periodo di sin(x)"
+}
+if (equal > 0) {
+	notes = (notes eq "" ? "" : notes . "\n") . "il passo è sotto la distanza tra i float: " . \
+		(equal == 1 ? "1 campione uguale al precedente" : sprintf("%d campioni uguali al precedente", equal))
 }
 lastrow = last == 1 ? "riga 1, differenza ripetuta" : "ultima riga, estrapolata"
-largest = sprintf("errore massimo %.9g in x = %.9g", emax, xmax) . \
-	(kmax == last ? (last == 1 ? ", nella riga 1, differenza ripetuta" : ", nell'ultima riga, estrapolata") : "")
-set title title."\n".scale."\n".largest
+largest = "errore massimo ".short(emax)." in x = ".short(xmax) . \
+	(kmax == rows ? (last == 1 ? ", nella riga 1, differenza ripetuta" : ", nell'ultima riga, estrapolata") : "")
+if (kmax == rows && kfmax > 0) {
+	largest = largest . "\ntra le differenze in avanti ".short(fmax)." in x = ".short(X[kfmax])
+}
+heading = title . "\n" . scale . (notes eq "" ? "" : "\n" . notes) . "\n" . largest
+set title heading
 # Only the title above the plot.
-set tmargin 4
+headlines = 1
+do for [_i = 1 : strlen(heading)] { headlines = headlines + (heading[_i : _i] eq "\n") }
+set tmargin headlines + 1
 
-shown(v) = logarithmic && v <= 0 ? NaN : fin(v)
+# Each curve at the table's own abscissas, and nowhere else: written out
+# by polyline, and drawn straight between them.
+shown(v) = logarithmic && v <= 0 ? NaN : v
+eval polyline("TR", "$truncated")
+eval polyline("RO", "$rounded")
+eval polyline("SU", "$summed")
 sumstyle = dashed("=")
 roundstyle = curve("#")
 truncstyle = curve("*")
-points = "'deriv_data' using (fin($2)):($1 < last ? shown($6) : NaN) @dots lc 'red' title 'errore |dnum - cos(x)|', " . \
-	"'' using (fin($2)):($1 == last ? shown($6) : NaN) @square lc 'blue' title lastrow"
-# In text the sum goes first: where it lies on one of its parts, that
-# part shows; and round-off over truncation, which under truncation dips
-# to it at every zero of sin(x), where round-off is a flat line.  In a
-# picture the sum is dashed, over them.
-sum = "expected(x) @sumstyle lc 'black' title 'somma delle due stime'"
-truncated = "truncation(x) @truncstyle lc 'dark-violet' title 'troncamento h/2 |sin(x)|'"
-rounded = "roundoff(x) @roundstyle lc '#e69f00' title 'arrotondamento dei float'"
-curves = textmode ? sum.", ".truncated.", ".rounded : truncated.", ".rounded.", ".sum
+points = "E using (X[$1]):($1 < rows && plotted($1) ? shown(E[$1]) : NaN) @dots lc 'red' title 'errore della derivata numerica', " . \
+	"E using (X[$1]):($1 == rows && plotted($1) ? shown(E[$1]) : NaN) @square lc 'blue' title lastrow"
+# The sum first, so that where it lies on one of its parts, that part
+# shows; and round-off over truncation, which under truncation dips to it
+# at every zero of the error.
+sum = "$summed using 1:(shown($2)) @sumstyle lc 'black' title 'somma: limite dell''errore'"
+truncated = "$truncated using 1:(shown($2)) @truncstyle lc 'dark-violet' title 'troncamento esatto'"
+rounded = "$rounded using 1:(shown($2)) @roundstyle lc '#e69f00' title 'limite dell''arrotondamento'"
+curves = sum.", ".truncated.", ".rounded
 # The maximum last, so that no curve and no square hides its circle.
-maximum = "'' using (fin($2)):($1 == kmax ? shown($6) : NaN) @circle lc 'black' title 'errore massimo'"
-graph = "plot ".(few(last + 1) ? curves.", ".points : points.", ".curves).", ".maximum
-eval graph
+maximum = "E using (X[$1]):($1 == kmax ? shown(E[$1]) : NaN) @circle lc 'black' title 'errore massimo'"
+graph = "plot ".(few(rows) ? curves.", ".points : points.", ".curves).", ".maximum
+
+
+# The error against the step, from the same table.  For the steps m h,
+# m = 1, 2, 4, ... while m h spans the table, the largest error of the
+# forward differences of the stored sines at that step, each difference
+# and each error stored as a float as the program stores its own, so that
+# m = 1 gives the table's own largest forward-difference error.
+array MH[12]
+array ME[12]
+steps = 0
+if (h > 0 && finite(h)) {
+	do for [p = 0 : 11] {
+		m = 2**p
+		if (m <= last) {
+			_e = -1
+			do for [j = 1 : rows - m] {
+				if (finite(S[j]) && finite(S[j + m]) && finite(C[j])) {
+					_d = f32(abs(f32((S[j + m] - S[j]) / (m * h)) - C[j]))
+					_e = _d > _e ? _d : _e
+				}
+			}
+			if (_e >= 0) {
+				steps = steps + 1
+				MH[steps] = m * h
+				ME[steps] = _e
+			}
+		}
+	}
+}
+
+# Theory's largest error at a step s: the largest truncation error over
+# the table's abscissas, and the round-off of a forward difference at any
+# of them, a / s + b: the two samples' spacing (the cosine's weight 1 at
+# most), their two sines, the difference stored (half a spacing of a
+# value near cos x, 2^-24 and 2^-24 of the error) and the cosine.
+# 2^-22 of the whole covers the storing of the error and the script's
+# arithmetic.
+a = 0
+b = 0
+do for [j = 1 : rows] {
+	if (finite(X[j])) {
+		a = most(a, ulp(X[j]) + 2.0**-61 * abs(X[j]))
+		b = most(b, cosine(j))
+	}
+}
+_s = 0
+do for [j = 1 : rows] { _s = finite(X[j]) ? most(_s, sine(j)) : _s }
+a = a + 2 * _s
+b = b + 2.0**-24
+steptruncation(s) = (_t = 0, sum [_j = 1 : rows] (finite(X[_j]) ? (_t = most(_t, forward(X[_j], s)), 0) : 0), \
+	(_t + slack(s)) * (1 + 2.0**-22))
+stepround(s) = (a / s + b) * (1 + 2.0**-22)
+steptheory(s) = steptruncation(s) + stepround(s)
+
+# The best step h*, where the two balance: below it round-off rules,
+# above it truncation.  Found by halving on a logarithmic scale, from a
+# step where round-off is the larger to one where truncation is.
+hstar = NaN
+if (steps > 0) {
+	_lo = MH[1]
+	while (_lo > 1e-44 && stepround(_lo) <= steptruncation(_lo)) { _lo = _lo / 4 }
+	_hi = _lo
+	while (_hi < 1e38 && stepround(_hi) > steptruncation(_hi)) { _hi = _hi * 4 }
+	if (stepround(_lo) > steptruncation(_lo) && stepround(_hi) <= steptruncation(_hi)) {
+		do for [_i = 1 : 48] {
+			_mid = sqrt(_lo * _hi)
+			if (stepround(_mid) > steptruncation(_mid)) { _lo = _mid } else { _hi = _mid }
+		}
+		hstar = sqrt(_lo * _hi)
+	}
+}
+
+# The panel's steps: from a quarter of the least step shown to four times
+# the largest, h* among them; the theory on a grid of them, even on the
+# logarithmic axis, and at each m h.
+if (steps > 0) {
+	slo = (hstar == hstar ? least(MH[1], hstar) : MH[1]) / 4
+	shi = (hstar == hstar ? most(MH[steps], hstar) : MH[steps]) * 4
+	grid = textmode ? (cols > 0 ? 2 * cols : 160) : 80
+	slow = NaN
+	shigh = 0
+	set print $theory
+	do for [_i = 0 : grid] {
+		_s = slo * (shi / slo)**(_i / (grid + 0.0))
+		_t = steptheory(_s)
+		slow = slow == slow ? least(slow, _t) : _t
+		shigh = most(shigh, _t)
+		print sprintf("%.17g %.17g %.17g %.17g", _s, _t, steptruncation(_s), stepround(_s))
+	}
+	unset print
+	set print $stepped
+	do for [_i = 1 : steps] { print sprintf("%.17g %.17g %.17g", MH[_i], ME[_i], steptheory(MH[_i])) }
+	unset print
+	do for [_i = 1 : steps] {
+		if (ME[_i] > 0) { slow = least(slow, ME[_i]) }
+		shigh = most(shigh, ME[_i])
+	}
+	slow = slow / 2
+	shigh = shigh * 2
+	set print $marks
+	print sprintf("%.17g %.17g", h, slow)
+	print sprintf("%.17g %.17g", h, shigh)
+	print ""
+	print ""
+	if (hstar == hstar) {
+		print sprintf("%.17g %.17g", hstar, slow)
+		print sprintf("%.17g %.17g", hstar, shigh)
+	}
+	unset print
+}
+# Set up the panel and draw it: the commands, to eval after the first
+# graph's.
+stepsetup = "unset logscale; set logscale xy; set format x '%.0e'; set format y '%.0e'; " . \
+	"set xtics autofreq; set ytics autofreq; unset xtics; set xtics; unset ytics; set ytics; set rmargin; " . \
+	sprintf("set xrange [%.17g : %.17g]; set yrange [%.17g : %.17g]; ", slo, shi, slow, shigh) . \
+	"set xlabel 'passo s = m h'; set ylabel 'errore massimo'; set tmargin 3; " . \
+	"set title 'Errore massimo contro il passo, dalla stessa tabella\nla V: troncamento a destra di h*, arrotondamento a sinistra'"
+stepgraph = "plot $theory using 1:2 ".dashed("=")." lc 'black' title 'teoria: la somma dei due', " . \
+	"$theory using 1:3 ".curve("*")." lc 'dark-violet' title 'troncamento', " . \
+	"$theory using 1:4 ".curve("#")." lc '#e69f00' title 'arrotondamento', " . \
+	"$stepped using 1:2 ".square." lc 'red' title 'errore massimo al passo m h', " . \
+	"$marks index 0 using 1:2 with lines lw 2 lc 'blue' title sprintf('h = %.3g, questa esecuzione', h)" . \
+	(hstar == hstar ? ", $marks index 1 using 1:2 with lines lw 2 dt 3 lc '#009e73' title sprintf('h* = %.3g, il migliore', hstar)" : "")
+
+# Two panels in a window or a picture, and in text where the terminal is
+# tall enough for both.  A picture less than 640 pixels tall has no room
+# for the keys below the panels: they stand beside them.
+twopanels = steps > 0 && (!textmode || textrows >= 48)
+if (twopanels) {
+	short = !textmode && tall > 0 && tall < 640
+	beside = short ? "set key spacing 0.8 font ',8'; set title font ',8'; set xlabel font ',8'; set ylabel font ',8'; set tics font ',8'" : ""
+	set multiplot
+	set origin 0, short ? 0.42 : 0.5
+	set size 1, short ? 0.58 : 0.5
+	eval beside
+	eval graph
+	set origin 0, 0
+	set size 1, short ? 0.42 : 0.5
+	eval stepsetup
+	eval beside
+	eval stepgraph
+	unset multiplot
+} else {
+	eval graph
+}

@@ -22,6 +22,7 @@ while read -r name answers; do
 	start "$name" "${answers%.}"
 	if [ "$status" = 0 ]; then ok; else bad "$name" "the run ended with $status"; fi
 	copyscripts "$dir"
+	printf '%s\n' "${answers%.}" | head -n 3 >"$dir/answers"
 	tables="$tables $name"
 done <<'TABLES'
 one 1\n0\n1\n\n\n
@@ -38,6 +39,15 @@ wave 200\n-3\n3\n\n\n
 widewave 1000\n-3\n3\n\n\n
 circle 100\n0\n6.2831855\n\n\n
 fullcircle 1000\n0\n6.2831855\n\n\n
+seven 1000\n0\n0.7\n\n\n
+twenty 20\n0\n0.01\n\n\n
+fivewave 5\n-3\n3\n\n\n
+million 1000\n1000000\n1000001\n\n\n
+huge 10\n1e30\n3e30\n\n\n
+huger 10\n1e38\n3e38\n\n\n
+subnormal 10\n0\n1e-40\n\n\n
+edge 1000\n1.9\n2.1\n\n\n
+across 1000\n-1e-4\n1e-4\n\n\n
 equal 3\n2\n2\n\n\n
 infinite 10\n0\ninf\n\n\n
 TABLES
@@ -52,6 +62,13 @@ ask() {
 	(cd "$scratch/$1" && "$g" -e 'set terminal dumb size 80,24; set output "/dev/null"' \
 		-e "load '$2'; set print '-'; $3" 2>&1)
 }
+# picture NAME SCRIPT COMMANDS: the same, drawing a picture.
+picture() {
+	(cd "$scratch/$1" && "$g" -e 'set terminal svg; set output "/dev/null"' \
+		-e "load '$2'; set print '-'; $3" 2>&1)
+}
+# draw160 NAME SCRIPT: the text graph at 160x50.
+draw160() { (cd "$scratch/$1" && "$g" -e 'set terminal dumb size 160,50' -e "load '$2'" 2>&1); }
 # draw NAME SCRIPT [COMMANDS]: the text graph at 80x24; with COMMANDS,
 # which change what the script set, drawn again after them alone.
 draw() {
@@ -108,7 +125,17 @@ for name in $tables; do
 		draw "$name" deriv_plot.plt >"$d/deriv_plot.text"
 		draw "$name" errore.plt >"$d/errore.text"
 		empty "$name" && exit
-		ask "$name" errore.plt 'set table "errors"; plot "deriv_data" using 2:(shown($6)):(expected($2)):(roundoff($2)) with table' >/dev/null
+		# The step panel's points, the theory at them, h and h*.
+		ask "$name" errore.plt 'set print "steps"; print sprintf("h %.17g", h);
+			print sprintf("hstar %.17g %.17g %.17g", hstar, hstar == hstar ? steptruncation(hstar) : NaN, hstar == hstar ? stepround(hstar) : NaN);
+			do for [i = 1 : steps] { print sprintf("m %.17g %.17g %.17g", MH[i], ME[i], steptheory(MH[i])) }' >/dev/null
+		# Every point of every plot, in a picture and in text.
+		for s in deriv_plot errore; do
+			picture "$name" $s.plt "unset logscale; set autoscale; set table '$s.curves'; eval graph; unset table" >/dev/null
+			ask "$name" $s.plt "set table '$s.textcurves'; eval graph; unset table" >/dev/null
+		done
+		draw160 "$name" errore.plt >"$d/errore.tall"
+		ask "$name" errore.plt 'set print "errors"; do for [j = 1 : rows] { print sprintf("%.17g %.17g %.17g %.17g %.17g", X[j], shown(E[j]), SU[j], RO[j], TR[j]) }' >/dev/null
 		draw "$name" deriv_plot.plt "$nopoints; sinstyle = \"$blank\"" >"$d/deriv_plot.cos"
 		draw "$name" errore.plt "$nopoints; sumstyle = \"$blank\"; roundstyle = \"$blank\"" >"$d/errore.truncation"
 		draw "$name" errore.plt "$nopoints; sumstyle = \"$blank\"; truncstyle = \"$blank\"" >"$d/errore.roundoff"
@@ -134,31 +161,58 @@ for name in one wave small; do
 	want="differenze in avanti|$([ $name = one ] && echo 'riga 1, differenza ripetuta' || echo 'ultima riga, estrapolata')|sin(x)|cos(x) esatta"
 	if [ "$got" = "$want" ]; then ok; else bad "picture of $name, deriv_plot.plt" "drawn in the order $got"; fi
 	got=$(order "$name" errore.plt)
-	want="errore |dnum - cos(x)||${want#*|}"
-	want="${want%%|sin*}|troncamento h/2 |sin(x)||arrotondamento dei float|somma delle due stime|errore massimo"
-	if [ "$got" = "$want" ]; then ok; else bad "picture of $name, errore.plt" "drawn in the order $got"; fi
+	want="errore della derivata numerica|${want#*|}"
+	want="${want%%|sin*}|somma: limite dell'errore|troncamento esatto|limite dell'arrotondamento|errore massimo"
+	# and below, the error against the step
+	want="$want|teoria: la somma dei due|troncamento|arrotondamento|errore massimo al passo m h|h = *, questa esecuzione|h\\* = *, il migliore"
+	# shellcheck disable=SC2053
+	if [[ $got == $want ]]; then ok; else bad "picture of $name, errore.plt" "drawn in the order $got"; fi
 done
 
-# The scale, and the effect that rules, from the estimates alone.
-while read -r name logarithmic rules; do
+# The scale, and the effect that rules, from the estimates alone: one
+# that is more than three times the other rules, and within that the
+# title says they are comparable.  Where the picture of a small step
+# does not hold, the title says why.
+while read -r name logarithmic rules note; do
 	facts="$scratch/$name/errore.facts"
 	got=$(grep '^scale ' "$facts")
-	if [ "$got" = "scale $logarithmic $rules" ]; then ok; else bad "scale of $name" "$got"; fi
-	said=$([ "$rules" = 1 ] && echo "domina l'arrotondamento" || echo "domina il troncamento")
-	if grep -F 'title is' "$facts" | grep -qF "$said"; then ok; else bad "title of $name" "not \"$said\""; fi
+	if [ "$got" = "scale $logarithmic $([ "$rules" = a ] && echo 1 || echo 0)" ]; then ok; else bad "scale of $name" "$got"; fi
+	case $rules in
+	t) said="domina il troncamento" ;;
+	a) said="domina l'arrotondamento" ;;
+	c) said="troncamento e arrotondamento comparabili" ;;
+	esac
+	title=$(grep -F 'title is' "$facts")
+	if grep -qF "$said" <<<"$title"; then ok; else bad "title of $name" "not \"$said\": $title"; fi
+	for n in period floats; do
+		case $n in
+		period) text='piccolo rispetto al periodo di sin(x)' ;;
+		floats) text='sotto la distanza tra i float' ;;
+		esac
+		if [ "$([ "$note" = "$n" ] || [ "$note" = both ] && echo 1 || echo 0)" = "$(grep -cF "$text" <<<"$title")" ]; then ok; else
+			bad "title of $name" "${note:-no note} wanted: $title"
+		fi
+	done
 done <<'CASES'
-ten 0 0
-hundred 0 0
-unit 0 0
-small 1 1
-tiny 1 1
+ten 0 t -
+hundred 0 t -
+unit 1 c -
+seven 1 c -
+small 1 a -
+tiny 1 a -
+across 1 a -
+fivewave 0 t period
+one 0 t period
+tenhundred 0 t period
+million 1 a floats
+huge 0 t period
 CASES
 
-# Under round-off the sum of the estimates explains the errors: 95 % of
-# those plotted lie at or below it, and their median within a factor of
-# ten of it.
+# Under round-off the sum of the estimates explains the errors: every one
+# of those plotted lies at or below it (checked exactly below), and their
+# median within a factor of ten of it.
 for name in small tiny; do
-	got=$(awk 'NF == 4 && $2 ~ /^ *[0-9]/ { print $2 / $3 }' "$scratch/$name/errors" | sort -g |
+	got=$(awk 'NF == 5 && $2 ~ /^ *[0-9]/ { print $2 / $3 }' "$scratch/$name/errors" | sort -g |
 		awk '{ r[NR] = $1; if ($1 <= 1) below++ } END { printf "%d %.3f %.4g\n", NR, below / NR, r[int((NR + 1) / 2)] }')
 	read -r plotted share median <<<"$got"
 	if [ "${plotted:-0}" -ge 990 ] && awk -v s="$share" -v m="$median" 'BEGIN { exit !(s >= 0.95 && m >= 0.1 && m <= 10) }'; then
@@ -168,28 +222,31 @@ for name in small tiny; do
 	fi
 done
 
-# The round-off estimate steps up twofold where x crosses 2^-9, 2^-8 and
-# 2^-7, and nowhere else from 0.0015 to 0.01; and in each binade the
+# The round-off bound steps up twofold where x crosses 2^-9, 2^-8 and
+# 2^-7, over two rows (the one whose right-hand sample lies past the power
+# of two, whose two samples' spacings differ, and the next), and nowhere
+# else from 0.0015 to the row before the last; and in each binade the
 # largest error reaches half of it at least.
 errors="$scratch/small/errors"
-got=$(awk 'NF == 4 && $1 + 0 > 0.0015 {
-		if (x != "" && $4 / r > 1.2) printf "%s..%s:%.3f ", x, $1, $4 / r
+got=$(awk 'NF == 5 && $1 + 0 > 0.0015 && $1 + 0 < 0.0099 {
+		if (x != "" && $4 / r > 1.05) { if (from == "") { from = x; f = 1 } f *= $4 / r; to = $1 }
+		else if (from != "") { printf "%g..%g:%.3f ", from, to, f; from = "" }
 		x = $1; r = $4 }' "$errors")
-want='0.00195..0.00196:2.000 0.0039..0.00391:2.000 0.00781..0.00782:2.000 '
+want='0.00194..0.00196:2.000 0.00389..0.00391:2.000 0.0078..0.00782:2.000 '
 if awk -v got="$got" -v want="$want" 'BEGIN {
 		n = split(got, g, " "); if (n != split(want, w, " ")) exit 1
 		for (i = 1; i <= n; i++) {
 			split(g[i], a, ":"); split(w[i], b, ":")
 			if (a[1] != b[1] || a[2] < 1.95 || a[2] > 2.05) exit 1 }
-	}'; then ok; else bad steps "the round-off estimate steps at $got"; fi
-got=$(awk 'NF == 4 && $2 ~ /^ *[0-9]/ && $1 + 0 >= 2^-10 && $1 + 0 < 0.01 {
+	}'; then ok; else bad steps "the round-off bound steps at $got"; fi
+got=$(awk 'NF == 5 && $2 ~ /^ *[0-9]/ && $1 + 0 >= 2^-10 && $1 + 0 < 0.0099 {
 		b = $1 + 0 < 2^-9 ? 0 : $1 + 0 < 2^-8 ? 1 : $1 + 0 < 2^-7 ? 2 : 3
 		if ($2 > top[b]) top[b] = $2; if ($4 > est[b]) est[b] = $4 }
 	END { for (b = 0; b <= 3; b++) printf "%.2f ", top[b] / est[b] }' "$errors")
 if awk -v got="$got" 'BEGIN { n = split(got, r, " "); for (i = 1; i <= n; i++) if (r[i] < 0.5 || r[i] > 1) exit 1; exit n != 4 }'; then
 	ok
 else
-	bad bands "the largest error of each binade over its estimate: $got"
+	bad bands "the largest error of each binade over its bound: $got"
 fi
 
 # Nothing is written over the plot: no label stands inside it.  The
@@ -267,6 +324,9 @@ for name in $tables; do
 	empty "$name" && continue
 	d="$scratch/$name"
 	for c in "deriv_plot cos #" "errore truncation *" "errore roundoff #"; do
+		# Comparable, the two lie in the same cells where they meet, and
+		# round-off is drawn over truncation.
+		[ "$c" = "errore truncation *" ] && grep -qF 'comparabili' "$d/errore.facts" && continue
 		set -f
 		set -- $c
 		set +f
@@ -281,5 +341,224 @@ $(cat "$d/$1.text")"
 		if [ "$got" = 0 ]; then ok; else bad "annotations of $name, $s.plt" "change $got cells that hold a point"; fi
 	done
 done
+
+# Every curve is drawn at the table's own abscissas, each the float that
+# it holds, and nowhere else: in a picture at those alone, in text on the
+# straight lines between them, within their reach.  (The points are
+# drawn at every row's x.)
+for name in $tables; do
+	empty "$name" && continue
+	for s in deriv_plot errore; do
+		got=$(awk '/^# Curve title:/ { t = $0; sub(/^# Curve title: "/, "", t); sub(/"$/, "", t)
+				p = t ~ /^(errore della derivata numerica|differenze in avanti|ultima riga, estrapolata|riga 1, differenza ripetuta|errore massimo)$/; next }
+			/^#/ || NF < 2 { next }
+			FILENAME ~ /textcurves$/ { if (p) { lo = lo == "" || $1 + 0 < lo ? $1 + 0 : lo; hi = hi == "" || $1 + 0 > hi ? $1 + 0 : hi }
+				else if (lo != "" && ($1 + 0 < lo || $1 + 0 > hi)) out++
+				next }
+			p { x[$1] = 1; next }
+			{ n++; if (!($1 in x)) { off++; if (off <= 3) at = at " " $1 } }
+			END { printf "%d %d %d%s\n", n, off, out, at }' \
+			"$scratch/$name/$s.curves" "$scratch/$name/$s.textcurves")
+		read -r drawn off out at <<<"$got"
+		if [ "${drawn:-0}" -gt 0 ] && [ "$off" = 0 ] && [ "$out" = 0 ]; then ok; else
+			bad "curves of $name, $s.plt" "$drawn points in a picture, $off not at an abscissa (${at:-none}), $out in text beyond them"
+		fi
+	done
+done
+
+# The windows: each within a screen of 1024x768, its title bar too, and
+# apart from the other's.
+got=$(for s in deriv_plot errore; do
+	ask ten $s.plt 'print (exists("place") ? place : "0,0"), " ", (exists("extent") ? extent : "640,480")'
+done | tr ',\n' '  ')
+if awk -v g="$got" 'BEGIN { split(g, v, " "); bar = 32
+		for (i = 0; i < 2; i++) if (v[4*i+1] < 0 || v[4*i+2] < 0 || v[4*i+1] + v[4*i+3] > 1024 || v[4*i+2] + v[4*i+4] + bar > 768) exit 1
+		exit !(v[1] + v[3] <= v[5] || v[5] + v[7] <= v[1] || v[2] + v[4] + bar <= v[6] || v[6] + v[8] + bar <= v[2]) }'; then ok; else
+	bad windows "at x, y of width, height: $got"
+fi
+
+# The words: one zero error, or seven; the key of the errors in a
+# student's words, not the name of a column.
+while read -r name said; do
+	if grep -F 'title is' "$scratch/$name/errore.facts" | grep -qF "$said"; then ok; else
+		bad "zeros of $name" "$(grep -F 'title is' "$scratch/$name/errore.facts")"
+	fi
+done <<'CASES'
+twenty scala logaritmica, domina l'arrotondamento; 1 errore nullo, non mostrato
+small scala logaritmica, domina l'arrotondamento; 7 errori nulli, non mostrati
+CASES
+for name in ten small; do
+	if grep -qF 'errore della derivata numerica' "$scratch/$name/errore.text" && ! grep -q dnum "$scratch/$name/errore.text"; then ok; else
+		bad "key of $name" "$(cat "$scratch/$name/errore.text")"
+	fi
+done
+
+# Where the largest error is the last row's, the title gives the forward
+# differences' own, the first row that holds it, as the table has it.
+for name in $tables; do
+	empty "$name" && continue
+	want=$(awk '{ r[NR] = $0 } END { n = NR; split(r[n], l); m = -1
+			for (i = 1; i < n; i++) { split(r[i], c); if (c[6] + 0 > m + 0 || m == -1) { m = c[6]; x = c[2] } }
+			if (l[6] + 0 > m + 0) printf "tra le differenze in avanti %s in x = %s", m, x }' "$scratch/$name/deriv_data")
+	title=$(grep -F 'title is' "$scratch/$name/errore.facts")
+	if [ -z "$want" ]; then
+		if ! grep -qF 'tra le differenze in avanti' <<<"$title"; then ok; else bad "forward differences of $name" "$title"; fi
+		continue
+	fi
+	if grep -qF "$want" <<<"$title"; then ok; else bad "forward differences of $name" "not \"$want\": $title"; fi
+done
+
+# In text the error against the step is drawn where the terminal is tall
+# enough for both panels: at 160x50, not at 80x24; never wider than it.
+for name in ten small; do
+	d="$scratch/$name"
+	if grep -qF 'Errore massimo contro il passo' "$d/errore.tall" && ! grep -qF 'Errore massimo contro il passo' "$d/errore.text" &&
+		[ "$(tr -d '\f' <"$d/errore.tall" | awk '{ if (length($0) > n) n = length($0) } END { print n }')" -le 160 ]; then ok; else
+		bad "step panel in text, $name" "$(cat "$d/errore.tall")"
+	fi
+done
+
+# Decimals that gnuplot rounds to single precision, by the graphs' own
+# function: ties either way, a binade's edges, subnormals and the largest
+# float, and values read in double far from their float.
+printf '%s\n' 0.1 1 16777217 16777219 33554433 33554435 0.99999997 0.999999970198 1.00000006 \
+	0.29999998 1e-45 7e-46 7.1e-46 1.4e-45 2.8e-45 1e-40 1.1754942e-38 1.17549435e-38 \
+	3.4028235e38 3.4028234e38 1e30 1e+30 -1e30 -3 2.5 6.2831855 1e6 1000001 -0.0001 2.5e-40 5e-324 \
+	>"$scratch/decimals"
+first=${tables%% *}
+first=${tables# }
+first=${first%% *}
+(cd "$scratch/$first" && "$g" -e 'set terminal dumb; set output "/dev/null"' \
+	-e "load 'deriv_common.plt'; set table '$scratch/rounded'; plot '$scratch/decimals' using (sprintf('%.17g', f32(\$1))):(0) with table" 2>&1)
+
+# Against an oracle that is none of ours: the C library's strtof reads
+# each decimal as the float it denotes, mpmath gives sine and cosine to
+# 400 bits, and exact comparisons of doubles.  For every table: the step
+# the graphs use is the program's, from its answers; the truncation curve
+# is the exact error of the difference, (sin(x+h) - sin x)/h - cos x, or
+# of the last row's; every error lies at or below the sum of the two
+# curves; the step panel has m = 1, 2, 4, ... while m h spans the table,
+# and each of its points is the largest error of the forward differences
+# of the stored sines at that step, m = 1 the table's own, none above the
+# theory there; and at h* the theory's two terms meet.
+# (Debian's python3-mpmath, where the first python3 on the path has none.)
+python=
+for p in "$(command -v python3)" /usr/bin/python3; do
+	if [ -n "$p" ] && "$p" -c 'import mpmath' 2>/dev/null; then python=$p; break; fi
+done
+if [ -n "$python" ]; then
+	nonempty=
+	for name in $tables; do empty "$name" || nonempty="$nonempty $name"; done
+	"$python" - "$scratch" $nonempty >"$scratch/oracle" 2>&1 <<'ORACLE'
+import ctypes, math, struct, sys
+import mpmath
+mpmath.mp.prec = 400
+libc = ctypes.CDLL(None)
+libc.strtof.restype = ctypes.c_float
+libc.strtof.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
+def f(text):
+    return float(libc.strtof(text.encode(), None))
+def f32(v):
+    return struct.unpack('f', struct.pack('f', v))[0]
+def fin(v):
+    return math.isfinite(v)
+def ulp(v):
+    if v == 0:
+        return 2.0**-149
+    e = math.frexp(abs(v))[1] - 1
+    return 2.0**(max(e, -126) - 23)
+say = print
+scratch = sys.argv[1]
+for name in sys.argv[2:]:
+    d = scratch + '/' + name
+    n, xinf, xsup = [line.strip() for line in open(d + '/answers')]
+    n, a, b = int(n), f(xinf), f(xsup)
+    # The program's own step: one rounding of a float sum or difference,
+    # and of a quotient, in double and then in single precision, is the
+    # single-precision one.
+    lung = f32(abs(a) + abs(b)) if math.copysign(1, a) != math.copysign(1, b) else f32(abs(abs(a) - abs(b)))
+    h = f32(lung / n)
+    rows = [line.split() for line in open(d + '/deriv_data')]
+    X = [f(r[1]) for r in rows]
+    S = [f(r[2]) for r in rows]
+    C = [f(r[3]) for r in rows]
+    E = [f(r[5]) for r in rows]
+    got = {}
+    steps = []
+    for line in open(d + '/steps'):
+        w = line.split()
+        if w[0] == 'm':
+            steps.append([float(v) for v in w[1:]])
+        else:
+            got[w[0]] = [float(v) for v in w[1:]]
+    if got.get('h') != [h]:
+        say('FAIL step of %s: the graphs use %s, the program %r' % (name, got.get('h'), h))
+    errors = [line.split() for line in open(d + '/errors')]
+    over = []
+    offtheory = []
+    mh = mpmath.mpf(h)
+    for i, e in enumerate(errors):
+        x, su, tr = float(e[0]), float(e[2]), float(e[4])
+        if not (fin(X[i]) and fin(E[i])):
+            continue
+        if not E[i] <= su:
+            over.append('row %d: %r > %r' % (i, E[i], su))
+        mx = mpmath.mpf(X[i])
+        if i < n:
+            t = (mpmath.sin(mx + mh) - mpmath.sin(mx)) / mh - mpmath.cos(mx)
+        elif n == 1:
+            t = (mpmath.sin(mx) - mpmath.sin(mx - mh)) / mh - mpmath.cos(mx)
+        else:
+            t = (2 * mpmath.sin(mx) - 3 * mpmath.sin(mx - mh) + mpmath.sin(mx - 2 * mh)) / mh - mpmath.cos(mx)
+        t = abs(t)
+        if not abs(tr - t) <= 1e-12 * t + 1e-13 * min(h, 1):
+            offtheory.append('row %d: %r, exactly %s' % (i, tr, mpmath.nstr(t, 17)))
+    say('FAIL bound of %s: %d errors over the sum; %s' % (name, len(over), '; '.join(over[:3])) if over or not errors else 'ok')
+    say('FAIL truncation of %s: %d rows off; %s' % (name, len(offtheory), '; '.join(offtheory[:3])) if offtheory or not errors else 'ok')
+    # The step panel.
+    ms = [2**p for p in range(0, 11) if 2**p <= n]
+    if [round(s[0] / h) for s in steps] != ms or any(s[0] != m * h for s, m in zip(steps, ms)):
+        say('FAIL steps of %s: %s, not m h for m in %s' % (name, [s[0] for s in steps], ms))
+    else:
+        say('ok')
+    wrong = []
+    for (step, point, theory), m in zip(steps, ms):
+        best = max(abs((mpmath.mpf(S[i + m]) - S[i]) / (m * mh) - C[i]) for i in range(n + 1 - m)
+                   if fin(S[i]) and fin(S[i + m]) and fin(C[i]))
+        if not abs(point - best) <= 2.0**-23 * (1 + 2 * best):
+            wrong.append('m = %d: %r, exactly %s' % (m, point, mpmath.nstr(best, 9)))
+        if m == 1 and point != max(E[:n]):
+            wrong.append('m = 1: %r, the table\'s own %r' % (point, max(E[:n])))
+        if not point <= theory:
+            wrong.append('m = %d: %r over the theory %r' % (m, point, theory))
+    say('FAIL step panel of %s: %s' % (name, '; '.join(wrong)) if wrong or not steps else 'ok')
+    # h*: the two terms meet there, in gnuplot and again here, the
+    # truncation from mpmath and round-off a/s + b from the floats' spacing.
+    hs, ts, rs = got.get('hstar', [math.nan] * 3)
+    if not (fin(hs) and abs(ts - rs) <= 1e-6 * rs):
+        say('FAIL h* of %s: %r, truncation %r and round-off %r there' % (name, hs, ts, rs))
+        continue
+    hm = mpmath.mpf(hs)
+    t = max(abs((mpmath.sin(mpmath.mpf(x) + hm) - mpmath.sin(x)) / hm - mpmath.cos(x)) for x in X if fin(x))
+    A = max(ulp(x) + 2.0**-61 * abs(x) for x in X if fin(x)) + 2 * max(min(ulp(s) / 2, abs(x)**3 / 6) for x, s in zip(X, S) if fin(x))
+    B = 2.0**-24 + max(min(ulp(c) / 2, x * x / 2) for x, c in zip(X, C) if fin(x))
+    r = A / hm + B
+    t = t * (1 + 2.0**-22)
+    r = r * (1 + 2.0**-22)
+    say('ok' if abs(t - r) <= 1e-6 * r and abs(t - ts) <= 1e-9 * t else
+        'FAIL h* of %s: %r, where truncation is %s and round-off %s' % (name, hs, mpmath.nstr(t, 9), mpmath.nstr(r, 9)))
+# Rounding to single precision in gnuplot, against strtof: ties to even,
+# the edges of binades, subnormals, the largest float, huge and tiny.
+decimals = sys.argv[2:] and open(scratch + '/decimals').read().split()
+rounded = [line.split()[0] for line in open(scratch + '/rounded') if line.strip()]
+bad = ['%s: %s, not %r' % (t, g, f(t)) for t, g in zip(decimals, rounded) if float(g) != f(t)]
+say('FAIL rounding: %s' % '; '.join(bad) if bad or len(rounded) != len(decimals) else 'ok')
+ORACLE
+	while read -r line; do
+		if [ "$line" = ok ]; then ok; else bad oracle "$line"; fi
+	done <"$scratch/oracle"
+else
+	echo "python3 with mpmath is missing: the oracle's checks are skipped"
+fi
 
 finish

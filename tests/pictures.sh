@@ -19,10 +19,13 @@ for name in $want; do
 	if grep -qF "]($name)" "$src/README.md" && grep -qF "]($name)" "$src/LEGGIMI.md"; then ok; else
 		bad pictures "$name is not shown by both READMEs"
 	fi
-	# A PNG's signature, then its header chunk: width and height.
+	# A PNG's signature, then its header chunk: width and height, 800x520
+	# for the first graph, 800x900 for the error graph's two panels.
 	head=$(od -An -tx1 -N24 "$scratch/pictures/$name" 2>/dev/null | tr -d ' \n')
-	if [ "$head" = 89504e470d0a1a0a0000000d494844520000032000000208 ]; then ok; else
-		bad pictures "$name is no 800x520 PNG: $head"
+	size=0000032000000208
+	case $name in errore*) size=0000032000000384 ;; esac
+	if [ "$head" = 89504e470d0a1a0a0000000d4948445200$size ]; then ok; else
+		bad pictures "$name is no PNG of the size asked: $head"
 	fi
 done
 

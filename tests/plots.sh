@@ -267,8 +267,8 @@ for g in $builds; do
 	for t in 'sin(x)' 'cos(x) esatta' 'differenze in avanti' 'ultima riga, estrapolata'; do
 		if grep -qF -- "$t" "$scratch/ten$n/deriv_plot.text"; then ok; else bad "key with $g" "no whole \"$t\""; fi
 	done
-	for t in 'troncamento h/2 |sin(x)|' 'arrotondamento dei float' 'somma delle due stime' \
-		'errore |dnum - cos(x)|' 'ultima riga, estrapolata' 'errore massimo'; do
+	for t in 'troncamento esatto' "limite dell'arrotondamento" "somma: limite dell'errore" \
+		'errore della derivata numerica' 'ultima riga, estrapolata' 'errore massimo'; do
 		if grep -qF -- "$t" "$scratch/ten$n/errore.text"; then ok; else bad "key with $g" "no whole \"$t\""; fi
 	done
 	# Where the forward differences (G) lie on cos(x), its mark (#) still
@@ -293,7 +293,7 @@ for g in $builds; do
 		bad "logarithmic with $g" "$(cat "$scratch/roundoff$n/errore.text")"
 	fi
 	for c in ten roundoff; do
-		stars=$(awk '/troncamento h.2/ { exit } { n += gsub(/\*/, "") } END { print n + 0 }' "$scratch/$c$n/errore.text")
+		stars=$(awk '/troncamento esatto/ { exit } { n += gsub(/\*/, "") } END { print n + 0 }' "$scratch/$c$n/errore.text")
 		if [ "$stars" -ge 20 ]; then ok; else bad "estimate with $g" "$c: the curve has $stars marks"; fi
 	done
 	# Through gnuplot's own report, the same choice.
