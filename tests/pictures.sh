@@ -24,7 +24,7 @@ for name in $want; do
 	head=$(od -An -tx1 -N24 "$scratch/pictures/$name" 2>/dev/null | tr -d ' \n')
 	size=0000032000000208
 	case $name in errore*) size=0000032000000384 ;; esac
-	if [ "$head" = 89504e470d0a1a0a0000000d4948445200$size ]; then ok; else
+	if [ "$head" = 89504e470d0a1a0a0000000d49484452$size ]; then ok; else
 		bad pictures "$name is no PNG of the size asked: $head"
 	fi
 done
