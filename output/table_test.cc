@@ -19,14 +19,14 @@
 
 namespace {
 
-// The rows as writetable writes them to a file.
+// The rows as the program formats them, written to a file.
 std::string text(const table& t, int32_t ncamp)
 {
 	FILE* f = scratchfile();
 	EXPECT_NE(f, nullptr);
 	if (f == nullptr)
 		return "";
-	EXPECT_TRUE(writetable(fileno(f), t, ncamp)) << std::strerror(errno);
+	EXPECT_TRUE(puttable(f, t, ncamp)) << std::strerror(errno);
 	std::string s = contents(f);
 	std::fclose(f);
 	return s;

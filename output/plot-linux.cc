@@ -1,4 +1,4 @@
-// What the graphs need of a POSIX system: the executable's folder, the
+// What the graphs need of Linux: the executable's folder (/proc/self/exe), the
 // environment the commands inherit, and the shell that runs them.
 #include <cerrno>
 #include <climits>
