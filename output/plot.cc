@@ -1,9 +1,12 @@
 // The two graph views: a prompt, a line of input and a gnuplot command
-// each; what they need of the system is in plot-posix.cc and
+// each; what they need of the system is in plot-linux.cc and
 // plot-win32.cc.
 #include "output/plot.h"
 
 namespace {
+
+constexpr const char* plotcommand = "gnuplot -p deriv_plot.plt";
+constexpr const char* errorcommand = "gnuplot -p errore.plt";
 
 // One prompt, one line of input, one command.
 plotstatus view(reader& r, FILE* out, int (*command)(const char*), const char* prompt,
@@ -25,9 +28,9 @@ plotstatus view(reader& r, FILE* out, int (*command)(const char*), const char* p
 plotstatus showplots(reader& r, FILE* out, int (*command)(const char*), readstatus& rd)
 {
 	plotstatus st =
-		view(r, out, command, "Press Return per visualizzare il grafico", plotcmd, rd);
+		view(r, out, command, "Press Return per visualizzare il grafico", plotcommand, rd);
 	if (st != plotstatus::ok)
 		return st;
 	return view(r, out, command, "Press Return per visualizzare il grafico dell'errore",
-		    errorcmd, rd);
+		    errorcommand, rd);
 }

@@ -5,9 +5,6 @@
 
 #include "dialogue/freefmt.h"
 
-constexpr const char* plotcmd = "gnuplot -p deriv_plot.plt";
-constexpr const char* errorcmd = "gnuplot -p errore.plt";
-
 enum class plotstatus {
 	ok,
 	write,  // a prompt could not be written (errno says why)
