@@ -265,8 +265,9 @@ bool endingpending(const sigset_t& held)
 	return false;
 }
 
-// Makes a new, empty file beside name, named by newnameletters, with the
-// given mode for the umask or the folder's default ACL to shape, as for
+// Makes a new, empty file beside name, named by newnameletters (where
+// another file has that name already, EEXIST sends the table in place),
+// with the given mode for the umask or the folder's default ACL to shape, as for
 // any new file; its name is left in newname.
 int makenew(const char* name, mode_t mode)
 {
@@ -280,14 +281,8 @@ int makenew(const char* name, mode_t mode)
 	struct timespec ts {};
 	(void)clock_gettime(CLOCK_REALTIME, &ts);
 	uint64_t seed = static_cast<uint64_t>(ts.tv_nsec) ^ (static_cast<uint64_t>(getpid()) << 32);
-	for (int tries = 0; tries < 100; tries++) {
-		newnameletters(newname + n - 6, seed);
-		int fd = open(newname, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-		if (fd >= 0 || errno != EEXIST)
-			return fd;
-	}
-	errno = EEXIST;
-	return -1;
+	newnameletters(newname + n - 6, seed);
+	return open(newname, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
 }
 
 // Errors that say the disk or the memory ran out: the old table is kept

@@ -308,7 +308,8 @@ bool hasrights(HANDLE h)
 	       (info.dwFileAttributes & attributemask) == (oldattributes & attributemask);
 }
 
-// A new file beside name, made exclusively with a name of its own, into
+// A new file beside name, made exclusively with a name of its own (where
+// another file has that name already, the table is written in place), into
 // temp[maxpath] and h; with the security descriptor sd, or as any new
 // file of the folder where that is null.
 bool makenew(const wchar_t* name, SECURITY_DESCRIPTOR* sd, wchar_t* temp, HANDLE& h, DWORD& error)
@@ -333,23 +334,15 @@ bool makenew(const wchar_t* name, SECURITY_DESCRIPTOR* sd, wchar_t* temp, HANDLE
 	LARGE_INTEGER t;
 	(void)QueryPerformanceCounter(&t);
 	uint64_t seed = static_cast<uint64_t>(t.QuadPart) ^ (uint64_t{GetCurrentProcessId()} << 32);
-	for (int tries = 0; tries < 100; tries++) {
-		char six[6];
-		newnameletters(six, seed);
-		for (int i = 0; i < 6; i++)
-			temp[dir + i] = static_cast<wchar_t>(six[i]);
-		h = CreateFileW(temp,
-				GENERIC_WRITE | FILE_READ_ATTRIBUTES | READ_CONTROL | WRITE_DAC |
-					WRITE_OWNER,
-				0, sd != nullptr ? &sa : nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-				nullptr);
-		if (h != INVALID_HANDLE_VALUE)
-			return true;
-		error = GetLastError();
-		if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-			return false;
-	}
-	return false;
+	char six[6];
+	newnameletters(six, seed);
+	for (int i = 0; i < 6; i++)
+		temp[dir + i] = static_cast<wchar_t>(six[i]);
+	h = CreateFileW(
+		temp, GENERIC_WRITE | FILE_READ_ATTRIBUTES | READ_CONTROL | WRITE_DAC | WRITE_OWNER,
+		0, sd != nullptr ? &sa : nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+	error = GetLastError();
+	return h != INVALID_HANDLE_VALUE;
 }
 
 // Writes all n bytes of p to h through the system's own WriteFile (Wine's
