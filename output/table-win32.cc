@@ -464,11 +464,13 @@ replacing replacewhole(const wchar_t* name, const table& t, int32_t ncamp, table
 	if (!makenew(name, sd, temp, h, error)) {
 		errnum = errnofrom(error);
 		// A folder that takes no new file, or none made so: an old
-		// table is written in place, as the one way left.
+		// table is written in place, as the one way left; so is any
+		// table where another file has the new one's name.
 		bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_PRIVILEGE_NOT_HELD ||
 			       error == ERROR_INVALID_SECURITY_DESCR ||
 			       error == ERROR_NOT_SUPPORTED;
-		return existed && refused ? replacing::declined : replacing::settled;
+		bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+		return (existed && refused) || taken ? replacing::declined : replacing::settled;
 	}
 	replacing way = replacing::settled;
 	result = tablestatus::write;
