@@ -21,7 +21,7 @@ plotstatus showplots(reader& r, FILE* out, int (*command)(const char*), readstat
 // folder is found from the running executable: ../share/deriv from its
 // folder once installed, its own folder in the build tree; and only one
 // that no one but the runner and the system (root; on Windows also the
-// administrators) can have written, nor its scripts, nor on POSIX any
+// administrators) can have written, nor its scripts, nor on Linux any
 // folder above it but a sticky one of root's.  A folder passed over for
 // that is named on err, one line with the reason.  On Windows gnuplot's
 // standard install folder also goes at the end of PATH where PATH holds

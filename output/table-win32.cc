@@ -12,7 +12,7 @@
 /*
  * Which way a table goes.
  *
- * As on POSIX, the table is written where cmd's `> deriv_data` would
+ * As on Linux, the table is written where cmd's `> deriv_data` would
  * write it, and replaced whole, by a new file beside it, only where
  * nothing but its content and times could tell the difference: where
  * the name is a plain file of one name, not read-only, that opens as
