@@ -66,13 +66,25 @@ void rowsincosl(benchmark::State& state)
 }
 BENCHMARK(rowsincosl);
 
+// Writes the table's rows to fd as the program's saving does.
+bool writerows(int fd, const table& tab, int32_t ncamp)
+{
+	static char buf[1 << 16];
+	for (int32_t next = 0; next <= ncamp;) {
+		size_t n = tablerows(buf, sizeof buf, tab, ncamp, next, "\n");
+		if (write(fd, buf, n) != static_cast<ssize_t>(n))
+			return false;
+	}
+	return true;
+}
+
 // The rows alone, into a file kept open.
 void rows(benchmark::State& state)
 {
 	analyse(maxcamp, -3, 3, t);
 	FILE* f = std::tmpfile();
 	for (auto _ : state) {
-		if (lseek(fileno(f), 0, SEEK_SET) != 0 || !writetable(fileno(f), t, maxcamp))
+		if (lseek(fileno(f), 0, SEEK_SET) != 0 || !writerows(fileno(f), t, maxcamp))
 			state.SkipWithError("write failed");
 	}
 	std::fclose(f);

@@ -38,7 +38,7 @@ tablestatus savetmp(const char* name, const table& t, int32_t ncamp, int& errnum
 		return tablestatus::open;
 	}
 	FILE* f = scratchfile();
-	bool ok = writetable(fileno(f), t, ncamp);
+	bool ok = puttable(f, t, ncamp);
 	std::fclose(f);
 	return ok ? tablestatus::ok : tablestatus::write;
 }

@@ -1,6 +1,6 @@
-// What the graphs need of Windows: the executable's folder, the
-// environment the commands inherit, and a start of gnuplot that looks
-// for it along PATH alone.
+// What the graphs need of Windows: the executable's folder, who may have
+// written a folder, the environment the commands inherit, and a start of
+// gnuplot that looks for it along PATH alone.
 #include <cstdio>
 #include <cwchar>
 #include <initializer_list>
@@ -33,9 +33,6 @@ bool isfile(const wchar_t* path)
 	DWORD a = GetFileAttributesW(path);
 	return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
-
-// The scripts that the program's folder gives gnuplot.
-constexpr const wchar_t* scripts[] = {L"deriv_plot.plt", L"errore.plt", L"deriv_common.plt"};
 
 // The rights to a file or folder that let one change what it holds:
 // write, append, remove what a folder holds, change the rights or the
@@ -111,17 +108,6 @@ const char* written(const wchar_t* path, PSID runner)
 	return nullptr;
 }
 
-// Writes "deriv: script non presi da FOLDER: PATH REASON" on err.
-void passedover(FILE* err, const wchar_t* folder, const wchar_t* path, const char* reason)
-{
-	static char f[4 * maxpath], p[4 * maxpath];
-	if (WideCharToMultiByte(CP_UTF8, 0, folder, -1, f, sizeof f, nullptr, nullptr) <= 0 ||
-	    WideCharToMultiByte(CP_UTF8, 0, path, -1, p, sizeof p, nullptr, nullptr) <= 0)
-		return;
-	(void)std::fprintf(err, "deriv: script non presi da %s: %s %s\n", f, p, reason);
-	(void)std::fflush(err);
-}
-
 // The runner's own SID, into sid[size].
 bool runnersid(char* sid, DWORD size)
 {
@@ -136,52 +122,20 @@ bool runnersid(char* sid, DWORD size)
 	return ok;
 }
 
-// The folder dir with rel after it, made absolute and plain (no "..")
-// into out[maxpath], if it holds the first script, and if neither it nor
-// a script in it may hold what another user wrote; a folder passed over
-// is named on err, with the reason.
-bool scriptsin(const wchar_t* dir, const wchar_t* rel, wchar_t* out, PSID runner, FILE* err)
+// The runner's own SID, read once by programfolder.
+alignas(SID) char runner[SECURITY_MAX_SID_SIZE];
+
+// The UTF-8 text s into out[maxpath] as UTF-16, and back into
+// out[pathroom]; false where it is not whole or does not fit.
+bool wide(const char* s, wchar_t* out)
 {
-	wchar_t path[maxpath];
-	if (!join(path, dir, rel))
-		return false;
-	DWORD n = GetFullPathNameW(path, maxpath, out, nullptr);
-	if (n == 0 || n >= maxpath || !join(path, out, L"\\", scripts[0]) || !isfile(path))
-		return false;
-	const char* why = written(out, runner);
-	if (why != nullptr) {
-		passedover(err, out, out, why);
-		return false;
-	}
-	for (const wchar_t* script : scripts) {
-		if (!join(path, out, L"\\", script) ||
-		    GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
-			continue;
-		why = written(path, runner);
-		if (why != nullptr) {
-			passedover(err, out, path, why);
-			return false;
-		}
-	}
-	return true;
+	return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s, -1, out, maxpath) > 0;
 }
 
-// The folder of the program's own scripts into dir[maxpath].
-bool scriptfolder(wchar_t* dir, FILE* err)
+bool narrow(const wchar_t* s, char* out)
 {
-	wchar_t exe[maxpath];
-	DWORD n = GetModuleFileNameW(nullptr, exe, maxpath);
-	if (n == 0 || n >= maxpath)
-		return false;
-	wchar_t* slash = std::wcsrchr(exe, L'\\');
-	if (slash == nullptr)
-		return false;
-	*slash = L'\0';
-	alignas(SID) char runner[SECURITY_MAX_SID_SIZE];
-	if (!runnersid(runner, sizeof runner))
-		return false;
-	return scriptsin(exe, L"\\..\\share\\deriv", dir, runner, err) ||
-	       scriptsin(exe, L"", dir, runner, err);
+	return WideCharToMultiByte(CP_UTF8, 0, s, -1, out, static_cast<int>(pathroom), nullptr,
+				   nullptr) > 0;
 }
 
 // Whether a folder of PATH, n characters at dir, is absolute: a drive's
@@ -228,25 +182,6 @@ bool alongpath(const wchar_t* name, wchar_t* path)
 	return false;
 }
 
-// Where PATH holds no gnuplot.exe but gnuplot's installer has put one
-// in its standard folder, that folder goes at the end of PATH.
-void addinstalledgnuplot()
-{
-	wchar_t found[maxpath], dir[maxpath];
-	if (alongpath(L"gnuplot.exe", found))
-		return;
-	DWORD n = GetEnvironmentVariableW(L"ProgramFiles", dir, maxpath);
-	if (n == 0 || n >= maxpath || !join(dir, dir, L"\\gnuplot\\bin") ||
-	    !join(found, dir, L"\\gnuplot.exe") || !isfile(found))
-		return;
-	static wchar_t path[maxpath];
-	n = GetEnvironmentVariableW(L"PATH", path, maxpath);
-	if (n >= maxpath || (n > 0 && !join(path, path, L";", dir)) ||
-	    (n == 0 && !join(path, dir, L"")))
-		return;
-	(void)SetEnvironmentVariableW(L"PATH", path);
-}
-
 // Writes "deriv: impossibile avviare NAME: reason" on standard error,
 // the reason in the system's own words.
 void cannotstart(const char* name, DWORD error)
@@ -270,21 +205,89 @@ void cannotstart(const char* name, DWORD error)
 
 }  // namespace
 
-bool addscriptfolder(FILE* err)
+const char libseparator = ';';
+
+// Where PATH holds no gnuplot.exe but gnuplot's installer has put one in
+// its standard folder, that folder goes at the end of PATH.
+void preparecommands()
 {
-	addinstalledgnuplot();
-	wchar_t dir[maxpath];
-	// gnuplot for Windows parts the folders of GNUPLOT_LIB at semicolons.
-	if (!scriptfolder(dir, err) || std::wcschr(dir, L';') != nullptr)
+	wchar_t found[maxpath], dir[maxpath];
+	if (alongpath(L"gnuplot.exe", found))
+		return;
+	DWORD n = GetEnvironmentVariableW(L"ProgramFiles", dir, maxpath);
+	if (n == 0 || n >= maxpath || !join(dir, dir, L"\\gnuplot\\bin") ||
+	    !join(found, dir, L"\\gnuplot.exe") || !isfile(found))
+		return;
+	static wchar_t path[maxpath];
+	n = GetEnvironmentVariableW(L"PATH", path, maxpath);
+	if (n >= maxpath || (n > 0 && !join(path, path, L";", dir)) ||
+	    (n == 0 && !join(path, dir, L"")))
+		return;
+	(void)SetEnvironmentVariableW(L"PATH", path);
+}
+
+bool programfolder(char* dir)
+{
+	static wchar_t exe[maxpath];
+	DWORD n = GetModuleFileNameW(nullptr, exe, maxpath);
+	if (n == 0 || n >= maxpath)
 		return false;
-	static wchar_t lib[maxpath];
-	DWORD n = GetEnvironmentVariableW(L"GNUPLOT_LIB", lib, maxpath);
+	wchar_t* slash = std::wcsrchr(exe, L'\\');
+	if (slash == nullptr)
+		return false;
+	*slash = L'\0';
+	return runnersid(runner, sizeof runner) && narrow(exe, dir);
+}
+
+bool scriptsat(const char* dir, const char* rel, char* out)
+{
+	static wchar_t path[maxpath], full[maxpath], relative[maxpath];
+	if (!wide(dir, path) || !wide(rel, relative))
+		return false;
+	for (wchar_t* c = relative; *c != L'\0'; c++)
+		if (*c == L'/')
+			*c = L'\\';
+	if (!join(path, path, relative))
+		return false;
+	DWORD n = GetFullPathNameW(path, maxpath, full, nullptr);
+	return n > 0 && n < maxpath && join(path, full, L"\\deriv_plot.plt") && isfile(path) &&
+	       narrow(full, out);
+}
+
+const char* untrustedfolder(const char* dir, char* path)
+{
+	static wchar_t folder[maxpath];
+	(void)std::snprintf(path, pathroom, "%s", dir);
+	if (!wide(dir, folder))
+		return "è scrivibile da altri utenti";
+	return written(folder, runner);
+}
+
+const char* untrustedscript(const char* dir, const char* name, char* path)
+{
+	static wchar_t folder[maxpath], file[maxpath], script[maxpath];
+	if (!wide(dir, folder) || !wide(name, file) || !join(script, folder, L"\\", file) ||
+	    GetFileAttributesW(script) == INVALID_FILE_ATTRIBUTES || !narrow(script, path))
+		return nullptr;
+	return written(script, runner);
+}
+
+bool getvariable(const char* name, char* value)
+{
+	static wchar_t wname[maxpath], text[maxpath];
+	if (!wide(name, wname))
+		return false;
+	DWORD n = GetEnvironmentVariableW(wname, text, maxpath);
 	if (n >= maxpath)
 		return false;
-	// A GNUPLOT_LIB too long to take one more folder is kept as it is.
-	if (n > 0 ? !join(lib, lib, L";", dir) : !join(lib, dir, L""))
-		return false;
-	return SetEnvironmentVariableW(L"GNUPLOT_LIB", lib) != 0;
+	text[n] = L'\0';
+	return narrow(text, value);
+}
+
+bool setvariable(const char* name, const char* value)
+{
+	static wchar_t wname[maxpath], text[maxpath];
+	return wide(name, wname) && wide(value, text) && SetEnvironmentVariableW(wname, text) != 0;
 }
 
 int runcommand(const char* cmd)

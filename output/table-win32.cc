@@ -5,8 +5,6 @@
 #include <cstring>
 #include <cwchar>
 
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include "output/table.h"
@@ -14,7 +12,7 @@
 /*
  * Which way a table goes.
  *
- * As on POSIX, the table is written where cmd's `> deriv_data` would
+ * As on Linux, the table is written where cmd's `> deriv_data` would
  * write it, and replaced whole, by a new file beside it, only where
  * nothing but its content and times could tell the difference: where
  * the name is a plain file of one name, not read-only, that opens as
@@ -277,13 +275,15 @@ bool samerights(PSECURITY_DESCRIPTOR a, PSECURITY_DESCRIPTOR b)
 	       (pa == FALSE || sameacl(la, lb)) && (ca & kept) == (cb & kept);
 }
 
+// The new file h's security descriptor, as read back.
+alignas(SECURITY_DESCRIPTOR) char newsd[maxsecurity];
+
 // Gives the new file h the old table's group, access list and
-// attributes, and reads them back through h: true where it is shown to
-// have them all, with the old one's owner.
+// attributes; false where one is not taken.
 bool takerights(HANDLE h)
 {
-	alignas(SECURITY_DESCRIPTOR) static char now[maxsecurity];
-	if (!security(h, now, sizeof now))
+	char* now = newsd;
+	if (!security(h, now, maxsecurity))
 		return false;
 	PSID group = nullptr, was = nullptr;
 	BOOL d = FALSE;
@@ -294,36 +294,22 @@ bool takerights(HANDLE h)
 		return false;
 	FILE_BASIC_INFO basic{};
 	basic.FileAttributes = oldattributes;
-	if (!SetKernelObjectSecurity(h, DACL_SECURITY_INFORMATION, oldsd) ||
-	    !SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic))
-		return false;
+	return SetKernelObjectSecurity(h, DACL_SECURITY_INFORMATION, oldsd) &&
+	       SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic);
+}
+
+// Whether the new file h, read back through its handle, shows the old
+// table's owner, group, access list and attributes.
+bool hasrights(HANDLE h)
+{
 	BY_HANDLE_FILE_INFORMATION info;
-	return security(h, now, sizeof now) && samerights(now, oldsd) &&
+	return security(h, newsd, sizeof newsd) && samerights(newsd, oldsd) &&
 	       GetFileInformationByHandle(h, &info) &&
 	       (info.dwFileAttributes & attributemask) == (oldattributes & attributemask);
 }
 
-/*
- * Ctrl-C, Ctrl-Break and the console's closing end a program through a
- * handler that the system runs on a thread of its own.  While a new
- * table is being made, this one is called first: it marks the event and
- * waits until the new file is in place or removed, then lets the next
- * handler, at last the system's, end the program.  Just before the new
- * file takes the name, the saving thread looks for the mark; where there
- * is one it removes the new file and waits for that end, so that the old
- * table stays as it was and nothing is left beside it.
- */
-volatile LONG stopped;
-HANDLE settled;
-
-BOOL WINAPI holdstop(DWORD)
-{
-	(void)InterlockedExchange(&stopped, 1);
-	(void)WaitForSingleObject(settled, INFINITE);
-	return FALSE;
-}
-
-// A new file beside name, made exclusively with a name of its own, into
+// A new file beside name, made exclusively with a name of its own (where
+// another file has that name already, the table is written in place), into
 // temp[maxpath] and h; with the security descriptor sd, or as any new
 // file of the folder where that is null.
 bool makenew(const wchar_t* name, SECURITY_DESCRIPTOR* sd, wchar_t* temp, HANDLE& h, DWORD& error)
@@ -342,45 +328,64 @@ bool makenew(const wchar_t* name, SECURITY_DESCRIPTOR* sd, wchar_t* temp, HANDLE
 		return false;
 	}
 	std::wmemcpy(temp, name, dir);
+	for (size_t i = 0; newnameprefix[i] != '\0'; i++)
+		temp[dir++] = static_cast<wchar_t>(newnameprefix[i]);
+	temp[dir + 6] = L'\0';
 	LARGE_INTEGER t;
 	(void)QueryPerformanceCounter(&t);
 	uint64_t seed = static_cast<uint64_t>(t.QuadPart) ^ (uint64_t{GetCurrentProcessId()} << 32);
-	static const wchar_t letters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
-	for (int tries = 0; tries < 100; tries++) {
-		seed = seed * 6364136223846793005u + 1442695040888963407u;
-		uint64_t r = seed >> 16;
-		std::wmemcpy(temp + dir, L".deriv.", 7);
-		for (int i = 0; i < 6; i++, r /= 36)
-			temp[dir + 7 + i] = letters[r % 36];
-		temp[dir + 13] = L'\0';
-		h = CreateFileW(temp,
-				GENERIC_WRITE | FILE_READ_ATTRIBUTES | READ_CONTROL | WRITE_DAC |
-					WRITE_OWNER,
-				0, sd != nullptr ? &sa : nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-				nullptr);
-		if (h != INVALID_HANDLE_VALUE)
-			return true;
-		error = GetLastError();
-		if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+	char six[6];
+	newnameletters(six, seed);
+	for (int i = 0; i < 6; i++)
+		temp[dir + i] = static_cast<wchar_t>(six[i]);
+	h = CreateFileW(
+		temp, GENERIC_WRITE | FILE_READ_ATTRIBUTES | READ_CONTROL | WRITE_DAC | WRITE_OWNER,
+		0, sd != nullptr ? &sa : nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+	error = GetLastError();
+	return h != INVALID_HANDLE_VALUE;
+}
+
+// Writes all n bytes of p to h through the system's own WriteFile (Wine's
+// C library turns a write that a full disk cuts short into EINVAL); false
+// with errno set.
+bool writeall(HANDLE h, const char* p, size_t n)
+{
+	while (n > 0) {
+		DWORD w = 0;
+		DWORD chunk = n < (1u << 30) ? static_cast<DWORD>(n) : 1u << 30;
+		if (!WriteFile(h, p, chunk, &w, nullptr)) {
+			errno = errnofrom(GetLastError());
 			return false;
+		}
+		if (w == 0) {
+			errno = ENOSPC;
+			return false;
+		}
+		p += w;
+		n -= w;
 	}
-	return false;
+	return true;
+}
+
+// Writes the table's rows to h, each line ended as Windows ends a line
+// of text, in pieces of rows.  False with errno set.
+bool writerows(HANDLE h, const table& t, int32_t ncamp)
+{
+	static char buf[1 << 16];
+	for (int32_t next = 0; next <= ncamp;)
+		if (!writeall(h, buf, tablerows(buf, sizeof buf, t, ncamp, next, "\r\n")))
+			return false;
+	return true;
 }
 
 // Writes the table to h and closes h, both checked; errnum says why not.
 bool writeclose(HANDLE h, const table& t, int32_t ncamp, int& errnum)
 {
-	int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), 0);
-	if (fd < 0) {
-		errnum = errno;
-		(void)CloseHandle(h);
-		return false;
-	}
-	bool ok = writetable(fd, t, ncamp);
+	bool ok = writerows(h, t, ncamp);
 	errnum = errno;
-	if (_close(fd) != 0 && ok) {
+	if (!CloseHandle(h) && ok) {
 		ok = false;
-		errnum = errno;
+		errnum = errnofrom(GetLastError());
 	}
 	return ok;
 }
@@ -420,76 +425,79 @@ bool takename(const wchar_t* temp, const wchar_t* name)
 	return MoveFileExW(temp, name, 0) != 0;
 }
 
-// How a new table in a file of its own came out.
-enum class made {
-	placed,      // it has the name
-	notcreated,  // no new file could be made: failed
-	notwritten,  // the new file could not be written, and is gone: failed
-	refused,     // it may not take the old table's place: written in place
-	raced,       // another run made or moved the table meanwhile: look again
+// How replacing the table whole ended.
+enum class replacing {
+	settled,   // saved, or failed with the old table kept: result says which
+	declined,  // not done as writing in place would come to: written in place
 };
 
-// The table in a new file beside name, which then takes the name:
-// moved there where no table is, or put in the old one's place where it
-// is shown to have the old one's owner, group, access list and
-// attributes, which it is given while no one else may open it.  A
-// console control event before that leaves no new file.
-made replacewhole(const wchar_t* name, bool existed, const table& t, int32_t ncamp, int& errnum)
+// The table in a new file beside name, which then takes the name: moved
+// there where no table is, or put in the old one's place where it is
+// shown to have the old one's owner, group, access list and attributes,
+// which it is given while no one else may open it; result and errnum say
+// how it went.
+replacing replacewhole(const wchar_t* name, const table& t, int32_t ncamp, tablestatus& result,
+		       int& errnum)
 {
+	DWORD error = 0;
+	oldtable old = lookat(name, error);
+	result = tablestatus::open;
+	switch (old) {
+	case oldtable::folder:
+		errnum = EISDIR;
+		return replacing::settled;
+	case oldtable::unknown:
+		errnum = errnofrom(error);
+		return replacing::settled;
+	case oldtable::elsewhere:
+		return replacing::declined;
+	case oldtable::none:
+	case oldtable::ownfile:
+		break;
+	}
+	bool existed = old == oldtable::ownfile;
 	static wchar_t temp[maxpath];
 	HANDLE h = INVALID_HANDLE_VALUE;
-	DWORD error = 0;
-	(void)InterlockedExchange(&stopped, 0);
-	(void)ResetEvent(settled);
-	(void)SetConsoleCtrlHandler(holdstop, TRUE);
-
-	made result = made::placed;
 	SECURITY_DESCRIPTOR* sd = existed ? owneronly() : nullptr;
-	if (existed && sd == nullptr) {
-		result = made::refused;
-	} else if (!makenew(name, sd, temp, h, error)) {
+	if (existed && sd == nullptr)
+		return replacing::declined;
+	if (!makenew(name, sd, temp, h, error)) {
 		errnum = errnofrom(error);
 		// A folder that takes no new file, or none made so: an old
-		// table is written in place, as the one way left.
-		result = existed && (error == ERROR_ACCESS_DENIED ||
-				     error == ERROR_PRIVILEGE_NOT_HELD ||
-				     error == ERROR_INVALID_SECURITY_DESCR ||
-				     error == ERROR_NOT_SUPPORTED)
-				 ? made::refused
-				 : made::notcreated;
-	} else if (existed && !takerights(h)) {
+		// table is written in place, as the one way left; so is any
+		// table where another file has the new one's name.
+		bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_PRIVILEGE_NOT_HELD ||
+			       error == ERROR_INVALID_SECURITY_DESCR ||
+			       error == ERROR_NOT_SUPPORTED;
+		bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+		return (existed && refused) || taken ? replacing::declined : replacing::settled;
+	}
+	replacing way = replacing::settled;
+	result = tablestatus::write;
+	if (existed && (!takerights(h) || !hasrights(h))) {
 		(void)CloseHandle(h);
-		result = made::refused;
+		way = replacing::declined;
 	} else if (!writeclose(h, t, ncamp, errnum)) {
-		result = made::notwritten;
-	} else if (InterlockedCompareExchange(&stopped, 0, 0) != 0) {
-		(void)DeleteFileW(temp);
-		(void)SetEvent(settled);
-		Sleep(INFINITE);
+		// A full disk: the old table as it was.
 	} else if (existed && !stillthere(name)) {
-		result = made::raced;
+		// Another run made or moved the table meanwhile.
+		way = replacing::declined;
 	} else if (existed ? !ReplaceFileW(name, temp, nullptr, 0, nullptr, nullptr)
 			   : !takename(temp, name)) {
-		error = GetLastError();
-		errnum = errnofrom(error);
-		// The old table gone meanwhile: look again.  Any other failure
-		// leaves what the name holds at its name (an old table held open
-		// by a program that lets it be written but not removed, a file
-		// system that cannot replace or rename, a name taken by what
-		// Windows does not show or by another run): the table is
-		// written in place, as > would write it.
-		bool raced = existed && error == ERROR_FILE_NOT_FOUND;
-		result = raced ? made::raced : made::refused;
-		// Without its old name the old table is gone already: the new
-		// one takes it.
-		if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT && MoveFileExW(temp, name, 0))
-			result = made::placed;
+		// Whatever the name holds stays at its name (an old table held
+		// open by a program that lets it be written but not removed, a
+		// file system that cannot replace or rename, a name taken by
+		// what Windows does not show or by another run, an old table
+		// gone meanwhile): the table is written in place, as > would
+		// write it.
+		errnum = errnofrom(GetLastError());
+		way = replacing::declined;
+	} else {
+		result = tablestatus::ok;
+		return replacing::settled;
 	}
-	if (result != made::placed && result != made::notcreated)
-		(void)DeleteFileW(temp);
-	(void)SetConsoleCtrlHandler(holdstop, FALSE);
-	(void)SetEvent(settled);
-	return result;
+	(void)DeleteFileW(temp);
+	return way;
 }
 
 }  // namespace
@@ -506,66 +514,10 @@ tablestatus savetable(const char* name, const table& t, int32_t ncamp, int& errn
 		errnum = n >= maxpath ? ENAMETOOLONG : errnofrom(GetLastError());
 		return tablestatus::open;
 	}
-	if (settled == nullptr)
-		settled = CreateEventW(nullptr, TRUE, TRUE, nullptr);
-
-	// Three looks at most: other runs may make or replace the table
-	// between a look and the move.
-	for (int tries = 0; tries < 3 && settled != nullptr; tries++) {
-		DWORD error = 0;
-		oldtable old = lookat(wname, error);
-		switch (old) {
-		case oldtable::folder:
-			errnum = EISDIR;
-			return tablestatus::open;
-		case oldtable::unknown:
-			errnum = errnofrom(error);
-			return tablestatus::open;
-		case oldtable::elsewhere:
-			return writeinplace(wname, t, ncamp, errnum);
-		case oldtable::none:
-		case oldtable::ownfile:
-			break;
-		}
-		bool existed = old == oldtable::ownfile;
-		switch (replacewhole(wname, existed, t, ncamp, errnum)) {
-		case made::placed:
-			return tablestatus::ok;
-		case made::notcreated:
-			return tablestatus::open;
-		case made::notwritten:
-			return tablestatus::write;
-		case made::refused:
-			return writeinplace(wname, t, ncamp, errnum);
-		case made::raced:
-			break;
-		}
-	}
-	return writeinplace(wname, t, ncamp, errnum);
-}
-
-const char* const tablelineend = "\r\n";
-
-// Through the system's own WriteFile: Wine's C library turns a write that
-// a full disk cuts short into EINVAL.
-bool writeall(int fd, const char* p, size_t n)
-{
-	HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-	while (n > 0) {
-		DWORD w = 0;
-		DWORD chunk = n < (1u << 30) ? static_cast<DWORD>(n) : 1u << 30;
-		if (!WriteFile(h, p, chunk, &w, nullptr)) {
-			errno = errnofrom(GetLastError());
-			return false;
-		}
-		if (w == 0) {
-			errno = ENOSPC;
-			return false;
-		}
-		p += w;
-		n -= w;
-	}
-	return true;
+	tablestatus result = tablestatus::ok;
+	if (replacewhole(wname, t, ncamp, result, errnum) == replacing::declined)
+		result = writeinplace(wname, t, ncamp, errnum);
+	return result;
 }
 
 const leftoverfile* tableleftover()

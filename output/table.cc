@@ -1,5 +1,6 @@
-// The table's rows as text; saving them as a file is the system's part
-// (table-posix.cc, table-win32.cc).
+// The table's rows as text, the same on every system but for how a line
+// ends; saving them as a file is each system's own (table-linux.cc,
+// table-win32.cc).
 #include "output/table.h"
 
 #include <cstring>
@@ -12,35 +13,29 @@ namespace {
 constexpr int iwidth = 4;   // the row index, up to maxcamp
 constexpr int rwidth = 15;  // the longest real, as -1.00000775e-36
 
-// The rows on their way to the file; a whole table of 1000 intervals,
-// about 90 kB, takes two writes.
-char buf[1 << 16];
-
 }  // namespace
 
-bool writetable(int fd, const table& t, int32_t ncamp)
+size_t tablerows(char* buf, size_t size, const table& t, int32_t ncamp, int32_t& next,
+		 const char* lineend)
 {
 	size_t used = 0;
-	for (int32_t i = 0; i <= ncamp; i++) {
+	size_t end = std::strlen(lineend);
+	for (; next <= ncamp; next++) {
 		line l;
 		begin(l);
-		inum(l, i, iwidth);
-		rnum(l, t.x[i], rwidth);
-		rnum(l, t.fx[i], rwidth);
-		rnum(l, t.dfx[i], rwidth);
-		rnum(l, t.dnum[i], rwidth);
-		rnum(l, t.err[i], rwidth);
-		// A row is far shorter than a line's room.
-		for (const char* e = tablelineend; *e != '\0'; e++)
-			l.s[l.n++] = *e;
+		inum(l, next, iwidth);
+		rnum(l, t.x[next], rwidth);
+		rnum(l, t.fx[next], rwidth);
+		rnum(l, t.dfx[next], rwidth);
+		rnum(l, t.dnum[next], rwidth);
+		rnum(l, t.err[next], rwidth);
 		size_t n = static_cast<size_t>(l.n);
-		if (used + n > sizeof buf) {
-			if (!writeall(fd, buf, used))
-				return false;
-			used = 0;
-		}
+		if (size - used < n + end)
+			break;
 		std::memcpy(buf + used, l.s, n);
 		used += n;
+		for (const char* e = lineend; *e != '\0'; e++)
+			buf[used++] = *e;
 	}
-	return writeall(fd, buf, used);
+	return used;
 }

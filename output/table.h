@@ -8,16 +8,20 @@
 
 constexpr const char* tablename = "deriv_data";
 
-// Writes rows 0..ncamp to the open file fd, one line of six columns each,
-// ended as the system ends a line of text, through a buffer of its own.
-// False with errno set when a write fails.
-bool writetable(int fd, const table& t, int32_t ncamp);
+// Puts rows next, next + 1, ... ncamp of t into buf[size], one line of
+// six columns each, ended by lineend: as many whole rows as fit.  Gives
+// the bytes put and moves next past the last row put; a row takes far
+// less than 256 bytes, so a larger buf takes one at least.
+size_t tablerows(char* buf, size_t size, const table& t, int32_t ncamp, int32_t& next,
+		 const char* lineend);
 
-// The system's part of the writing (table-posix.cc, table-win32.cc): how
-// a line of text ends ("\n", or "\r\n" on Windows), and a write of all n
-// bytes of p to fd, false with errno set.
-extern const char* const tablelineend;
-bool writeall(int fd, const char* p, size_t n);
+// A new file beside the table is named newnameprefix and six lower-case
+// letters or digits, which newnameletters puts at six from seed.  Each
+// system makes the file only where nothing has the name (O_EXCL,
+// CREATE_NEW), which makes any name safe: a seed from the clock and the
+// process is enough.
+constexpr const char* newnameprefix = ".deriv.";
+void newnameletters(char* six, uint64_t seed);
 
 enum class tablestatus {
 	ok,

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,14 +20,14 @@
 
 namespace {
 
-// The rows as writetable writes them to a file.
+// The rows as the program formats them, written to a file.
 std::string text(const table& t, int32_t ncamp)
 {
 	FILE* f = scratchfile();
 	EXPECT_NE(f, nullptr);
 	if (f == nullptr)
 		return "";
-	EXPECT_TRUE(writetable(fileno(f), t, ncamp)) << std::strerror(errno);
+	EXPECT_TRUE(puttable(f, t, ncamp)) << std::strerror(errno);
 	std::string s = contents(f);
 	std::fclose(f);
 	return s;
@@ -156,6 +157,47 @@ TEST(Table, ReadsBackExactly)
 			}
 		}
 	}
+}
+
+// Rows put through a buffer that holds a few of them at a time come out
+// whole, each piece ending a line, and join to the text that one large
+// buffer holds.
+TEST(Table, RowsInPieces)
+{
+	static table t;
+	analyse(maxcamp, -3, 3, t);
+	static char whole[1 << 17];
+	int32_t next = 0;
+	size_t n = tablerows(whole, sizeof whole, t, maxcamp, next, "\r\n");
+	ASSERT_EQ(next, maxcamp + 1);
+	std::string joined;
+	char piece[200];
+	for (next = 0; next <= maxcamp;) {
+		int32_t was = next;
+		size_t m = tablerows(piece, sizeof piece, t, maxcamp, next, "\r\n");
+		ASSERT_GT(next, was);
+		ASSERT_GE(m, 2u);
+		EXPECT_EQ(std::string(piece + m - 2, 2), "\r\n");
+		joined.append(piece, m);
+	}
+	EXPECT_EQ(joined, std::string(whole, n));
+}
+
+// The new file's names from seeds a little apart, as the clock gives
+// them, differ, and hold only lower-case letters and digits.
+TEST(Table, NewNames)
+{
+	std::set<std::string> seen;
+	for (uint64_t seed = 1000; seed < 2000; seed++) {
+		char six[6];
+		newnameletters(six, seed);
+		std::string name(six, 6);
+		EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789"),
+			  std::string::npos)
+			<< name;
+		seen.insert(name);
+	}
+	EXPECT_EQ(seen.size(), 1000u);
 }
 
 }  // namespace

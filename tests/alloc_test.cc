@@ -13,17 +13,18 @@
 #include "dialogue/run.h"
 #include "output/table.h"
 #include "tests/alloccount.h"
+#include "tests/scratch.h"
 
 namespace {
 
 // Streams whose buffers are given before the count starts: stdio would
 // otherwise allocate each at its first use.
-char inbuf[BUFSIZ], outbuf[BUFSIZ], errbuf[BUFSIZ];
-int tablefile;
+char inbuf[BUFSIZ], outbuf[BUFSIZ], errbuf[BUFSIZ], tablebuf[BUFSIZ];
+FILE* tablestream;
 
 tablestatus saved(const char*, const table& t, int32_t ncamp, int&)
 {
-	return writetable(tablefile, t, ncamp) ? tablestatus::ok : tablestatus::write;
+	return puttable(tablestream, t, ncamp) ? tablestatus::ok : tablestatus::write;
 }
 
 int nothing(const char*)
@@ -67,10 +68,10 @@ TEST(Allocation, SetenvLeftOut)
 TEST(Allocation, NoneInAnalysisAndTable)
 {
 	static table t;
-	FILE* f = std::tmpfile();
+	FILE* f = stream(tablebuf);
 	long before = allocations();
 	result r = analyse(maxcamp, -3, 3, t);
-	bool ok = writetable(fileno(f), t, maxcamp);
+	bool ok = puttable(f, t, maxcamp);
 	long during = allocations() - before;
 	std::fclose(f);
 	EXPECT_TRUE(ok);
@@ -85,15 +86,15 @@ TEST(Allocation, NoneInAWholeRun)
 	std::rewind(in);
 	FILE* out = stream(outbuf);
 	FILE* err = stream(errbuf);
-	FILE* table = std::tmpfile();
-	tablefile = fileno(table);
+	FILE* table = stream(tablebuf);
+	tablestream = table;
 	long before = allocations();
 	int status = run(runio{in, out, err, saved, nothing});
 	long during = allocations() - before;
 	EXPECT_EQ(status, 0);
 	EXPECT_EQ(during, 0);
 	EXPECT_GT(std::ftell(out), 0);
-	EXPECT_GT(lseek(tablefile, 0, SEEK_CUR), 0);
+	EXPECT_GT(std::ftell(table), 0);
 	std::fclose(in);
 	std::fclose(out);
 	std::fclose(err);

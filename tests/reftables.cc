@@ -29,6 +29,7 @@
 #include "dialogue/freefmt.h"
 #include "output/table.h"
 #include "tests/refcases.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ std::string program(const refcase& c)
 	static table t;
 	analyse(c.ncamp, xinf, xsup, t);
 	FILE* f = std::tmpfile();
-	if (f == nullptr || !writetable(fileno(f), t, c.ncamp)) {
+	if (f == nullptr || !puttable(f, t, c.ncamp)) {
 		std::perror("reftables: a scratch file");
 		std::exit(1);
 	}

@@ -50,7 +50,7 @@ std::string written(const refcase& c)
 	EXPECT_NE(f, nullptr);
 	if (f == nullptr)
 		return "";
-	EXPECT_TRUE(writetable(fileno(f), t, c.ncamp)) << c.name;
+	EXPECT_TRUE(puttable(f, t, c.ncamp)) << c.name;
 	std::string s = contents(f);
 	std::fclose(f);
 	return s;

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "output/table.h"
+
 FILE* scratchwith(const std::string& s)
 {
 	FILE* f = scratchfile();
@@ -47,4 +49,15 @@ std::string slurp(const std::filesystem::path& path)
 void putfile(const std::filesystem::path& path, const std::string& text)
 {
 	std::ofstream(path, std::ios::binary) << text;
+}
+
+bool puttable(FILE* f, const table& t, int32_t ncamp)
+{
+	static char buf[1 << 16];
+	for (int32_t next = 0; next <= ncamp;) {
+		size_t n = tablerows(buf, sizeof buf, t, ncamp, next, lineend);
+		if (std::fwrite(buf, 1, n, f) != n)
+			return false;
+	}
+	return std::fflush(f) == 0;
 }

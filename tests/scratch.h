@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "analysis/analysis.h"
+
 // An empty file open for reading and writing in binary mode, removed
 // when it is closed; null where none can be made.
 FILE* scratchfile();
@@ -35,3 +37,7 @@ std::string slurp(const std::filesystem::path& path);
 
 // Makes the file at path, created where it is missing, hold text alone.
 void putfile(const std::filesystem::path& path, const std::string& text);
+
+// Writes rows 0..ncamp of t to f as the program formats them, each line
+// ended as this system ends one, and flushes f; false with errno set.
+bool puttable(FILE* f, const table& t, int32_t ncamp);

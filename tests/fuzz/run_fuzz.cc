@@ -31,7 +31,7 @@ tablestatus savecopy(const char*, const table& t, int32_t ncamp, int&)
 {
 	opened++;
 	FILE* f = scratchfile();
-	require(f != nullptr && writetable(fileno(f), t, ncamp));
+	require(f != nullptr && puttable(f, t, ncamp));
 	tabletext = contents(f);
 	std::fclose(f);
 	return tablestatus::ok;

@@ -1,4 +1,7 @@
-// Saving the table file on a POSIX system.
+// Saving the table file on Linux.  Beside POSIX it reads Linux's own
+// interfaces: the extended attributes that hold an access ACL
+// (system.posix_acl_access), the inode flags (FS_IOC_GETFLAGS) and the
+// time a lease takes to break (/proc/sys/fs/lease-break-time).
 #include "output/table.h"
 
 #include <cerrno>
@@ -12,7 +15,6 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -36,7 +38,7 @@ char oldvalue[1 << 16];
 char newvalue[1 << 16];
 
 // The old file's attribute list's length and its inode flags, as
-// takeattributes read them for sameattributes.
+// takerights read them for hasrights.
 ssize_t oldlength;
 int oldflags;
 
@@ -46,10 +48,37 @@ bool leftsome;
 
 constexpr const char* accessacl = "system.posix_acl_access";
 
+// Writes all n bytes of p to fd; false with errno set.
+bool writeall(int fd, const char* p, size_t n)
+{
+	while (n > 0) {
+		ssize_t w = write(fd, p, n);
+		if (w < 0 && errno == EINTR)
+			continue;
+		if (w < 0)
+			return false;
+		p += w;
+		n -= static_cast<size_t>(w);
+	}
+	return true;
+}
+
+// Writes the table's rows to fd, ended as a line of text ends here, in
+// pieces of rows; a whole table of 1000 intervals, about 90 kB, takes
+// two writes.  False with errno set.
+bool writerows(int fd, const table& t, int32_t ncamp)
+{
+	static char buf[1 << 16];
+	for (int32_t next = 0; next <= ncamp;)
+		if (!writeall(fd, buf, tablerows(buf, sizeof buf, t, ncamp, next, "\n")))
+			return false;
+	return true;
+}
+
 // Writes the table and closes fd, both checked; errnum says why not.
 bool writeclose(int fd, const table& t, int32_t ncamp, int& errnum)
 {
-	bool ok = writetable(fd, t, ncamp);
+	bool ok = writerows(fd, t, ncamp);
 	errnum = errno;
 	if (close(fd) != 0 && ok) {
 		ok = false;
@@ -198,43 +227,24 @@ bool endingpending(const sigset_t& held)
 	return false;
 }
 
-// Makes a new, empty file beside name, called .deriv. and six random
-// characters, with the given mode for the umask or the folder's default
-// ACL to shape, as for any new file; its name is left in newname.
+// Makes a new, empty file beside name, named by newnameletters (where
+// another file has that name already, EEXIST sends the table in place),
+// with the given mode for the umask or the folder's default ACL to shape, as for
+// any new file; its name is left in newname.
 int makenew(const char* name, mode_t mode)
 {
 	const char* slash = std::strrchr(name, '/');
 	int dir = slash == nullptr ? 0 : static_cast<int>(slash - name + 1);
-	int n = std::snprintf(newname, sizeof newname, "%.*s.deriv.XXXXXX", dir, name);
+	int n = std::snprintf(newname, sizeof newname, "%.*s%sXXXXXX", dir, name, newnameprefix);
 	if (n < 0 || n >= static_cast<int>(sizeof newname)) {
 		errno = ENAMETOOLONG;
 		return -1;
 	}
-	static const char letters[] =
-		"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-	char* tail = newname + n - 6;
-	for (unsigned tries = 0; tries < 100; tries++) {
-		unsigned char r[6];
-		if (getrandom(r, sizeof r, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof r)) {
-			// Without the kernel's random bytes: the clock, the
-			// process and the try, which O_EXCL makes safe anyway.
-			struct timespec ts {};
-			(void)clock_gettime(CLOCK_REALTIME, &ts);
-			uint64_t x = static_cast<uint64_t>(ts.tv_nsec) ^
-				     (static_cast<uint64_t>(getpid()) << 20) ^ tries;
-			for (unsigned char& c : r) {
-				x = x * 6364136223846793005U + 1442695040888963407U;
-				c = static_cast<unsigned char>(x >> 56);
-			}
-		}
-		for (int i = 0; i < 6; i++)
-			tail[i] = letters[r[i] % (sizeof letters - 1)];
-		int fd = open(newname, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-		if (fd >= 0 || errno != EEXIST)
-			return fd;
-	}
-	errno = EEXIST;
-	return -1;
+	struct timespec ts {};
+	(void)clock_gettime(CLOCK_REALTIME, &ts);
+	uint64_t seed = static_cast<uint64_t>(ts.tv_nsec) ^ (static_cast<uint64_t>(getpid()) << 32);
+	newnameletters(newname + n - 6, seed);
+	return open(newname, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
 }
 
 // Errors that say the disk or the memory ran out: the old table is kept
@@ -275,7 +285,7 @@ int count(const char* list, ssize_t n)
 // (its access ACL among them, or none), its inode flags and its
 // permission bits.  False with errno set where one is not taken; the
 // file is left granting no more than the old one did.
-bool takeattributes(int fd, int old, const struct stat& was)
+bool takerights(int fd, int old, const struct stat& was)
 {
 	struct stat now;
 	if (fstat(fd, &now) != 0)
@@ -313,12 +323,12 @@ bool takeattributes(int fd, int old, const struct stat& was)
 }
 
 // Whether the new file fd, read back through its descriptor, shows all
-// that the old file old, of status was, has, as takeattributes read it:
+// that the old file old, of status was, has, as takerights read it:
 // owner, group, permission bits, the same extended attributes with the
 // same values, and the same inode flags.  A file system may take a
 // chown, a chmod or an ACL and do nothing, or hide what it holds: only
 // what it shows counts.
-bool sameattributes(int fd, int old, const struct stat& was)
+bool hasrights(int fd, int old, const struct stat& was)
 {
 	struct stat now;
 	if (fstat(fd, &now) != 0 || now.st_uid != was.st_uid || now.st_gid != was.st_gid ||
@@ -372,10 +382,39 @@ void removenew()
 	}
 }
 
-// What became of replacing the table whole.
+// What the table's name holds.
+enum class oldtable {
+	none,       // nothing: a new file takes the name
+	ownfile,    // a file that a new one replaces whole where it shows the old one's rights
+	elsewhere,  // anything else: written in place
+};
+
+// What name holds, looked at without following a link; an own file is
+// left open, as the shell would open it, in old, with its status in was.
+oldtable lookat(const char* name, int& old, struct stat& was)
+{
+	old = -1;
+	if (fstatat(AT_FDCWD, name, &was, AT_SYMLINK_NOFOLLOW) != 0)
+		return errno == ENOENT && folderrenames(name) ? oldtable::none
+							      : oldtable::elsewhere;
+	if (!S_ISREG(was.st_mode))
+		return oldtable::elsewhere;
+	old = openwaiting(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+	if (old < 0)
+		return oldtable::elsewhere;
+	if (fstat(old, &was) != 0 || !S_ISREG(was.st_mode) || was.st_nlink != 1 ||
+	    (was.st_mode & (S_ISUID | S_ISGID | S_ISVTX)) != 0 || !folderrenames(name)) {
+		(void)close(old);
+		old = -1;
+		return oldtable::elsewhere;
+	}
+	return oldtable::ownfile;
+}
+
+// How replacing the table whole ended.
 enum class replacing {
-	done,      // saved, or failed with the old table kept: result tells
-	declined,  // it cannot be done as writing in place would: write in place
+	settled,   // saved, or failed with the old table kept: result says which
+	declined,  // not done as writing in place would come to: written in place
 };
 
 // Replaces name whole by a new file beside it, where that is what writing
@@ -385,26 +424,8 @@ replacing replacewhole(const char* name, const table& t, int32_t ncamp, tablesta
 {
 	struct stat was {};
 	int old = -1;
-	if (fstatat(AT_FDCWD, name, &was, AT_SYMLINK_NOFOLLOW) != 0) {
-		if (errno != ENOENT)
-			return replacing::declined;
-	} else {
-		if (!S_ISREG(was.st_mode))
-			return replacing::declined;
-		old = openwaiting(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-		if (old < 0)
-			return replacing::declined;
-		if (fstat(old, &was) != 0 || !S_ISREG(was.st_mode) || was.st_nlink != 1 ||
-		    (was.st_mode & (S_ISUID | S_ISGID | S_ISVTX)) != 0) {
-			(void)close(old);
-			return replacing::declined;
-		}
-	}
-	if (!folderrenames(name)) {
-		if (old >= 0)
-			(void)close(old);
+	if (lookat(name, old, was) == oldtable::elsewhere)
 		return replacing::declined;
-	}
 
 	sigset_t held;
 	sigset_t saved;
@@ -416,18 +437,18 @@ replacing replacewhole(const char* name, const table& t, int32_t ncamp, tablesta
 	errnum = errno;
 	bool made = fd >= 0;
 	bool ok = false;
-	replacing way = replacing::done;
+	replacing way = replacing::settled;
 	result = tablestatus::write;
 	if (!made) {
 		result = tablestatus::open;
 		if (!ranout(errnum))
 			way = replacing::declined;
-	} else if (old >= 0 && !takeattributes(fd, old, was)) {
+	} else if (old >= 0 && !takerights(fd, old, was)) {
 		errnum = errno;
 		(void)close(fd);
 		if (!ranout(errnum))
 			way = replacing::declined;
-	} else if (old >= 0 && !sameattributes(fd, old, was)) {
+	} else if (old >= 0 && !hasrights(fd, old, was)) {
 		// Something of the old one's that the new file did not take, or
 		// that cannot be read: the shell's way keeps it.
 		(void)close(fd);
@@ -457,22 +478,6 @@ replacing replacewhole(const char* name, const table& t, int32_t ncamp, tablesta
 }
 
 }  // namespace
-
-const char* const tablelineend = "\n";
-
-bool writeall(int fd, const char* p, size_t n)
-{
-	while (n > 0) {
-		ssize_t w = write(fd, p, n);
-		if (w < 0 && errno == EINTR)
-			continue;
-		if (w < 0)
-			return false;
-		p += w;
-		n -= static_cast<size_t>(w);
-	}
-	return true;
-}
 
 const leftoverfile* tableleftover()
 {

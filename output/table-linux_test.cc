@@ -1,4 +1,4 @@
-// Saving the table file on a POSIX system: where it is replaced whole,
+// Saving the table file on Linux: where it is replaced whole,
 // where it is written in place, and what a failure leaves.
 #include "output/table.h"
 
