@@ -437,7 +437,7 @@ if [ -n "${DERIV_WATCHER:-}" ] && [ -x "$DERIV_WATCHER" ]; then
 		fi
 	done
 else
-	echo "no watcher built: the watching group member is not tried"
+	echo "no watcher built (none is for a program built for another machine): the watching group member is not tried"
 fi
 
 # The program's own scripts come only from a folder that no other user
