@@ -22,7 +22,7 @@ cols = 0
 if (GPVAL_TERM eq "unknown" || (desktop && GPVAL_SYSNAME ne "Darwin" && \
     strstrt(GPVAL_SYSNAME, "Windows") == 0 && GPVAL_TERM ne "windows" && \
     system("echo \"${DISPLAY}${WAYLAND_DISPLAY}\"") eq "")) {
-	tty = system("s=$(stty size </proc/$PPID/fd/1 2>/dev/null) && echo $s $(tput colors 2>/dev/null)")
+	tty = system("s=$(stty size 2>/dev/null </proc/$PPID/fd/1) && echo $s $(tput colors 2>/dev/null)")
 	rows = words(tty) >= 2 ? word(tty, 1) + 0 : 0
 	cols = words(tty) >= 2 ? word(tty, 2) + 0 : 0
 	if (rows < 10 || cols < 40) {
