@@ -146,39 +146,34 @@ bindmount() {
 	mounts+=("$PWD/$2")
 }
 
-# chmoddeny: dir, moved aside, shown again at dir by bindfs, which
-# refuses every chmod there, as vfat and some network file systems do.
-chmoddeny() {
+# rebind STORE OPTION...: dir, moved to STORE, shown again at dir by
+# bindfs with the options.
+rebind() {
+	local store=$1
+	shift
 	if ! command -v bindfs >/dev/null; then
 		unmountable="no bindfs"
 		return 1
 	fi
-	mv dir "$PWD.store" && mkdir dir || return
-	if ! bindfs --chmod-deny "$PWD.store" dir 2>/dev/null; then
+	mv dir "$store" && mkdir dir || return
+	chown --reference="$store" dir
+	if ! bindfs "$@" "$store" dir 2>/dev/null; then
 		unmountable="no FUSE here"
 		return 1
 	fi
 	mounts+=("$PWD/dir")
 }
 
-# hidebind OPTION...: dir, moved to store beside it, shown again at dir by
-# bindfs with the options: one that hides every extended attribute (ACLs
-# among them), as NFS hides ACLs; one that answers chown or chmod with
-# success and does nothing, as some FUSE and network file systems do.
-# The store is reported too: what the file system hides still counts.
-hidebind() {
-	if ! command -v bindfs >/dev/null; then
-		unmountable="no bindfs"
-		return 1
-	fi
-	mv dir store && mkdir dir || return
-	chown --reference=store dir
-	if ! bindfs "$@" store dir 2>/dev/null; then
-		unmountable="no FUSE here"
-		return 1
-	fi
-	mounts+=("$PWD/dir")
-}
+# chmoddeny: dir, moved aside, shown again by bindfs refusing every
+# chmod there, as vfat and some network file systems do.
+chmoddeny() { rebind "$PWD.store" --chmod-deny; }
+
+# hidebind OPTION...: dir shown again by bindfs with the options: one
+# that hides every extended attribute (ACLs among them), as NFS hides
+# ACLs; one that answers chown or chmod with success and does nothing,
+# as some FUSE and network file systems do.  The store is beside dir and
+# reported too: what the file system hides still counts.
+hidebind() { rebind store "$@"; }
 
 # folderflag FLAG: dir given an inode flag, a (append-only: no name in it
 # may be renamed or removed) or i (immutable: no name added either).
