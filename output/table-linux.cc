@@ -37,11 +37,6 @@ char newnames[1 << 16];
 char oldvalue[1 << 16];
 char newvalue[1 << 16];
 
-// The old file's attribute list's length and its inode flags, as
-// takerights read them for hasrights.
-ssize_t oldlength;
-int oldflags;
-
 // A new file that could not be removed, for the diagnostic.
 leftoverfile left;
 bool leftsome;
@@ -280,12 +275,21 @@ int count(const char* list, ssize_t n)
 	return c;
 }
 
+// What takerights read of the old file, for hasrights to compare: the
+// length of its attribute list (the names in oldnames) and its inode
+// flags.
+struct oldrights {
+	ssize_t length = -1;
+	int flags = 0;
+};
+
 // Gives the new file fd what the old file old, of status was, has: its
 // owner and group, every extended attribute that the runner can list
 // (its access ACL among them, or none), its inode flags and its
-// permission bits.  False with errno set where one is not taken; the
-// file is left granting no more than the old one did.
-bool takerights(int fd, int old, const struct stat& was)
+// permission bits; seen notes what it read.  False with errno set where
+// one is not taken; the file is left granting no more than the old one
+// did.
+bool takerights(int fd, int old, const struct stat& was, oldrights& seen)
 {
 	struct stat now;
 	if (fstat(fd, &now) != 0)
@@ -298,7 +302,7 @@ bool takerights(int fd, int old, const struct stat& was)
 	}
 	// The ACL also sets the owner's, the mask's and the others' bits.
 	ssize_t n = attributes(old, oldnames, sizeof oldnames);
-	oldlength = n;
+	seen.length = n;
 	if (n < 0)
 		return false;
 	// No ACL there: none here either, whatever the folder's default.
@@ -311,10 +315,10 @@ bool takerights(int fd, int old, const struct stat& was)
 			return false;
 	}
 	int newflags = 0;
-	if (ioctl(old, FS_IOC_GETFLAGS, &oldflags) != 0 ||
+	if (ioctl(old, FS_IOC_GETFLAGS, &seen.flags) != 0 ||
 	    ioctl(fd, FS_IOC_GETFLAGS, &newflags) != 0)
 		return false;
-	if (newflags != oldflags && ioctl(fd, FS_IOC_SETFLAGS, &oldflags) != 0)
+	if (newflags != seen.flags && ioctl(fd, FS_IOC_SETFLAGS, &seen.flags) != 0)
 		return false;
 	if (fstat(fd, &now) != 0)
 		return false;
@@ -328,13 +332,13 @@ bool takerights(int fd, int old, const struct stat& was)
 // same values, and the same inode flags.  A file system may take a
 // chown, a chmod or an ACL and do nothing, or hide what it holds: only
 // what it shows counts.
-bool hasrights(int fd, int old, const struct stat& was)
+bool hasrights(int fd, int old, const struct stat& was, const oldrights& seen)
 {
 	struct stat now;
 	if (fstat(fd, &now) != 0 || now.st_uid != was.st_uid || now.st_gid != was.st_gid ||
 	    (now.st_mode & 07777) != (was.st_mode & 07777))
 		return false;
-	ssize_t n = oldlength;
+	ssize_t n = seen.length;
 	ssize_t m = attributes(fd, newnames, sizeof newnames);
 	if (n < 0 || m < 0 || count(oldnames, n) != count(newnames, m))
 		return false;
@@ -346,7 +350,7 @@ bool hasrights(int fd, int old, const struct stat& was)
 			return false;
 	}
 	int newflags = 0;
-	return ioctl(fd, FS_IOC_GETFLAGS, &newflags) == 0 && oldflags == newflags;
+	return ioctl(fd, FS_IOC_GETFLAGS, &newflags) == 0 && seen.flags == newflags;
 }
 
 // Whether the folder of name lets a name in it be renamed over and
@@ -435,6 +439,7 @@ replacing replacewhole(const char* name, const table& t, int32_t ncamp, tablesta
 	// with rights that the old table would not have given.
 	int fd = makenew(name, old >= 0 ? 0600 : 0666);
 	errnum = errno;
+	oldrights seen;
 	bool made = fd >= 0;
 	bool ok = false;
 	replacing way = replacing::settled;
@@ -443,12 +448,12 @@ replacing replacewhole(const char* name, const table& t, int32_t ncamp, tablesta
 		result = tablestatus::open;
 		if (!ranout(errnum))
 			way = replacing::declined;
-	} else if (old >= 0 && !takerights(fd, old, was)) {
+	} else if (old >= 0 && !takerights(fd, old, was, seen)) {
 		errnum = errno;
 		(void)close(fd);
 		if (!ranout(errnum))
 			way = replacing::declined;
-	} else if (old >= 0 && !hasrights(fd, old, was)) {
+	} else if (old >= 0 && !hasrights(fd, old, was, seen)) {
 		// Something of the old one's that the new file did not take, or
 		// that cannot be read: the shell's way keeps it.
 		(void)close(fd);
