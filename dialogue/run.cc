@@ -10,6 +10,7 @@
 #include "analysis/analysis.h"
 #include "dialogue/console.h"
 #include "dialogue/freefmt.h"
+#include "dialogue/text.h"
 #include "output/plot.h"
 #include "output/table.h"
 
