@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Fails, naming each, if the ELF program given loads a C++ runtime: its
 # dynamic section names libstdc++, libgcc_s, libc++, libc++abi or LLVM's
-# libunwind among the libraries it needs.  The first of the tools given
-# that can be started reads it: readelf -d, or objdump -p.
+# libunwind among the libraries it needs; or the mathematics library,
+# which nothing of the program calls (glibc's libc holds the frexp and
+# ldexp that it does).  The first of the tools given that can be started
+# reads it: readelf -d, or objdump -p.
 #
 #   bash tests/runtime.sh PROGRAM TOOL...
 set -u
@@ -30,6 +32,10 @@ for lib in $needed; do
 	case $lib in
 	libstdc++.* | libgcc_s.* | libc++.* | libc++abi.* | libunwind.*)
 		echo "FAIL: $program needs $lib, a C++ runtime"
+		fail=1
+		;;
+	libm.*)
+		echo "FAIL: $program needs $lib, the mathematics library"
 		fail=1
 		;;
 	esac
