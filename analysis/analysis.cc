@@ -20,9 +20,9 @@
  * i*h is exact before xinf is added, and the difference of two
  * neighbouring samples loses nothing.  Where long double is the x87
  * extended format that is the machine's own arithmetic; elsewhere (a
- * 113-bit long double on arm64, riscv64 and s390x, a 53-bit one on armhf)
- * it is a software type of the same format, which gives the same
- * bits.  Each formula is written once, for either type.
+ * 113-bit long double on arm64, riscv64 and s390x, a pair of doubles on
+ * ppc64el) it is a software type of the same format, which gives the
+ * same bits.  Each formula is written once, for either type.
  *
  * Sine and cosine of a stored abscissa are the floats nearest to them, on
  * every machine and in either arithmetic, from the program's own code

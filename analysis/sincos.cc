@@ -102,9 +102,11 @@ float nearest(const precise& v)
 	if (!std::isfinite(f))
 		return f;
 	precise d = abs(v - precise(f));
-	for (float to :
-	     {-std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()}) {
-		float c = std::nextafter(f, to);
+	// Its two neighbours are the floats whose bits are one below and one
+	// above; past the largest that is an infinity, and below a zero a
+	// NaN, both passed over.  No call into the mathematics library.
+	for (uint32_t b : {bits(f) - 1, bits(f) + 1}) {
+		float c = std::bit_cast<float>(b);
 		if (!std::isfinite(c))
 			continue;
 		precise dc = abs(v - precise(c));

@@ -79,11 +79,13 @@ int main()
 	std::puts(" I dati sono stati salvati nel file deriv_data");
 	std::puts(" Press Return per visualizzare il grafico");
 	std::fflush(stdout);
-	std::fgets(line, sizeof line, stdin);
-	std::system("gnuplot -p deriv_plot.plt");
+	if (std::fgets(line, sizeof line, stdin) == nullptr ||
+	    std::system("gnuplot -p deriv_plot.plt") < 0)
+		return 1;
 	std::puts(" Press Return per visualizzare il grafico dell'errore");
 	std::fflush(stdout);
-	std::fgets(line, sizeof line, stdin);
-	std::system("gnuplot -p errore.plt");
+	if (std::fgets(line, sizeof line, stdin) == nullptr ||
+	    std::system("gnuplot -p errore.plt") < 0)
+		return 1;
 	return 0;
 }

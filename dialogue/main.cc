@@ -87,8 +87,10 @@ int main()
 	// still draws what the folder's own scripts say.
 	(void)addscriptfolder(stderr);
 
+	// The run's values, the table among them, live in this frame.
 	runio io{stdin, stdout, stderr, savetable, runcommand};
-	int status = run(io);
+	runstate s;
+	int status = run(io, s);
 	// The run flushed every line it wrote; a deferred error can still
 	// show when the console is closed.
 	if (std::fclose(stdout) != 0 && status == 0) {

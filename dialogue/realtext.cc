@@ -1,6 +1,6 @@
 // The text of a float: the shortest decimal that reads back to it, laid
 // out in fixed or in exponent notation, whichever is shorter.
-#include "dialogue/freefmt.h"
+#include "dialogue/text.h"
 
 #include <bit>
 #include <cstdint>

@@ -10,19 +10,11 @@
 #include "analysis/analysis.h"
 #include "dialogue/console.h"
 #include "dialogue/freefmt.h"
+#include "dialogue/text.h"
 #include "output/plot.h"
 #include "output/table.h"
 
 namespace {
-
-// The run's values; static, so that nothing is allocated as it goes.
-struct state {
-	int32_t ncamp;
-	float xinf, xsup;
-	table t;
-	result r;
-};
-state s;
 
 // Quoted characters of a refused answer; the rest is elided.
 constexpr int maxquote = 40;
@@ -139,14 +131,14 @@ bool summary(FILE* out, const result& r)
 
 }  // namespace
 
-int run(const runio& io)
+int run(const runio& io, runstate& s)
 {
 	// What each answer must be, and the limit of its range, as the
 	// diagnostic of a refused answer says them.
-	static const char* intkind = "un numero intero";
-	static const char* intlimit = "degli interi a 32 bit";
-	static const char* realkind = "un numero reale";
-	static const char* reallimit = "della precisione singola";
+	constexpr const char* intkind = "un numero intero";
+	constexpr const char* intlimit = "degli interi a 32 bit";
+	constexpr const char* realkind = "un numero reale";
+	constexpr const char* reallimit = "della precisione singola";
 	reader r{io.in, {}, 0, false, 0};
 	readstatus st;
 

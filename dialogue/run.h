@@ -18,5 +18,15 @@ struct runio {
 	int (*command)(const char*);  // runs one command line to its end
 };
 
-// One whole run; returns the exit status, 0 or 1.
-int run(const runio& io);
+// The run's values: the answers, the sample table and the analysis's
+// result.  The caller's, whole, so that nothing is allocated as the run
+// goes; what they hold once the run ends is what it came to.
+struct runstate {
+	int32_t ncamp;
+	float xinf, xsup;
+	table t;
+	result r;
+};
+
+// One whole run, in s; returns the exit status, 0 or 1.
+int run(const runio& io, runstate& s);

@@ -44,6 +44,10 @@ tableresult savetmp(const char* name, const table& t, int32_t ncamp)
 	return {ok ? tablestatus::ok : tablestatus::write, ok ? 0 : errno, {}};
 }
 
+// The state that every run of these tests is given: one, as the program
+// has one, so that a run that took anything from the run before it shows.
+runstate state;
+
 struct session {
 	int status;
 	std::string out, err;
@@ -58,7 +62,7 @@ session runwith(const std::string& answers, FILE* console = nullptr)
 	out = console != nullptr ? console : scratchfile();
 	FILE* err = scratchfile();
 	session s;
-	s.status = run(runio{in, out, err, savetmp, record});
+	s.status = run(runio{in, out, err, savetmp, record}, state);
 	s.out = console != nullptr ? "" : contents(out);
 	s.err = contents(err);
 	std::fclose(in);
@@ -94,17 +98,18 @@ TEST(Run, WholeSession)
 struct askcase {
 	const char* answers;
 	int asked;
+	int32_t ncamp;  // what the run came to
 };
 
 const askcase asks[] = {
-	{"1\n", 1},
-	{"1000\n", 1},
-	{"0\n1\n", 2},
-	{"-5\n1\n", 2},
-	{"1001\n1\n", 2},
-	{"0\n2000\n50\n", 3},
-	{",\n/\n3*\n\n\n7\n", 4},
-	{"12 7\n", 1},
+	{"1\n", 1, 1},
+	{"1000\n", 1, 1000},
+	{"0\n1\n", 2, 1},
+	{"-5\n1\n", 2, 1},
+	{"1001\n1\n", 2, 1},
+	{"0\n2000\n50\n", 3, 50},
+	{",\n/\n3*\n\n\n7\n", 4, 7},
+	{"12 7\n", 1, 12},
 };
 
 TEST(Run, CountAskedUntilInRange)
@@ -116,6 +121,7 @@ TEST(Run, CountAskedUntilInRange)
 		for (int i = 0; i < c.asked; i++)
 			want += count;
 		EXPECT_EQ(s.out.substr(0, want.size() + lower.size()), want + lower) << c.answers;
+		EXPECT_EQ(state.ncamp, c.ncamp) << c.answers;
 	}
 }
 
@@ -123,6 +129,8 @@ TEST(Run, EmptyBoundsAreZero)
 {
 	session s = runwith("4\n,\n/\n\n\n");
 	EXPECT_EQ(s.status, 0);
+	EXPECT_EQ(state.xinf, 0.0f);
+	EXPECT_EQ(state.xsup, 0.0f);
 	EXPECT_NE(s.out.find(" Errore Massimo: NaN quando k= 0 o x= 0\n"), std::string::npos)
 		<< s.out;
 }

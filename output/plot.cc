@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "dialogue/console.h"
+#include "dialogue/text.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogue/freefmt.h"
 #include "tests/scratch.h"
 
 namespace {

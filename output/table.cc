@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "dialogue/freefmt.h"
+#include "dialogue/text.h"
 
 namespace {
 

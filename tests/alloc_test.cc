@@ -21,6 +21,7 @@ namespace {
 // otherwise allocate each at its first use.
 char inbuf[BUFSIZ], outbuf[BUFSIZ], errbuf[BUFSIZ], tablebuf[BUFSIZ];
 FILE* tablestream;
+runstate state;  // the run's values, as main's frame holds them
 
 tableresult saved(const char*, const table& t, int32_t ncamp)
 {
@@ -89,7 +90,7 @@ TEST(Allocation, NoneInAWholeRun)
 	FILE* table = stream(tablebuf);
 	tablestream = table;
 	long before = allocations();
-	int status = run(runio{in, out, err, saved, nothing});
+	int status = run(runio{in, out, err, saved, nothing}, state);
 	long during = allocations() - before;
 	EXPECT_EQ(status, 0);
 	EXPECT_EQ(during, 0);

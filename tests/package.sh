@@ -50,8 +50,9 @@ fi
 # Built with Debian's flags, the library still imports no sine or cosine.
 out=$(bash "$src/tests/imports.sh" nm "$build/libderivlib.a" 2>&1)
 if [ $? = 0 ]; then ok; else bad imports "$out"; fi
-# And it loads no C++ runtime, so the package depends on none.
-out=$(bash "$src/tests/runtime.sh" "$build/deriv" readelf objdump 2>&1)
+# And it loads no C++ runtime, so the package depends on none; nor libm,
+# which nothing of it calls.
+out=$(bash "$src/tests/runtime.sh" -m "$build/deriv" readelf objdump 2>&1)
 if [ $? = 0 ]; then ok; else bad runtime "$out"; fi
 depends=$(dpkg-deb -f "$deb" Depends)
 if grep -q 'libc6' <<<"$depends" && ! grep -q 'libstdc++\|libgcc\|libc++\|libunwind' <<<"$depends"; then

@@ -10,7 +10,7 @@
  *
  *   realtext_proof [threads]    (all the processors it may run on by default)
  */
-#include "dialogue/freefmt.h"
+#include "dialogue/text.h"
 #include "tests/everyfloat.h"
 
 #include <atomic>

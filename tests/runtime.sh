@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Fails, naming each, if the ELF program given loads a C++ runtime: its
 # dynamic section names libstdc++, libgcc_s, libc++, libc++abi or LLVM's
-# libunwind among the libraries it needs.  The first of the tools given
-# that can be started reads it: readelf -d, or objdump -p.
+# libunwind among the libraries it needs; with -m, also if it loads the
+# mathematics library, libm, for a build where nothing of the program
+# calls it.  The first of the tools given that can be started reads it:
+# readelf -d, or objdump -p.
 #
-#   bash tests/runtime.sh PROGRAM TOOL...
+#   bash tests/runtime.sh [-m] PROGRAM TOOL...
 set -u
+nolibm=
+if [ "${1:-}" = -m ]; then
+	nolibm=1
+	shift
+fi
 program=$1
 shift
 for tool; do
@@ -31,6 +38,12 @@ for lib in $needed; do
 	libstdc++.* | libgcc_s.* | libc++.* | libc++abi.* | libunwind.*)
 		echo "FAIL: $program needs $lib, a C++ runtime"
 		fail=1
+		;;
+	libm.*)
+		if [ -n "$nolibm" ]; then
+			echo "FAIL: $program needs $lib, the mathematics library"
+			fail=1
+		fi
 		;;
 	esac
 done

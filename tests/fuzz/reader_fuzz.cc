@@ -11,6 +11,7 @@
 #include <string>
 
 #include "dialogue/freefmt.h"
+#include "dialogue/text.h"
 #include "tests/scratch.h"
 
 namespace {

@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	opened = 0;
 	commands = 0;
 
-	int status = run(runio{in, out, err, savecopy, command});
+	runstate s;
+	int status = run(runio{in, out, err, savecopy, command}, s);
 	const std::string consoletext = contents(out), diagtext = contents(err);
 	std::fclose(in);
 	std::fclose(out);
@@ -104,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	if (status == 0) {
 		require(diag.empty() && opened == 1 && commands == 2);
 		long n = rows(tabletext);
-		require(n >= 2 && n <= 1001);
+		require(n >= 2 && n == s.ncamp + 1);
 		require(console.find(" Errore Massimo: ") != std::string_view::npos);
 		require(console.ends_with(
 			" Press Return per visualizzare il grafico dell'errore\n"));
