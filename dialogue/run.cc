@@ -146,7 +146,7 @@ int run(const runio& io)
 	static const char* intkind = "un numero intero";
 	static const char* intlimit = "degli interi a 32 bit";
 	static const char* realkind = "un numero reale";
-	static const char* reallimit = "della precisione singola";
+	static const char* reallimit = "rappresentabile in precisione singola";
 	reader r{io.in, {}, 0, false, 0};
 	readstatus st;
 
