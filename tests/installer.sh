@@ -95,6 +95,14 @@ $lines"
 	printf '%s\n' "$lines" | sed 's/$/\r/' >"$scratch/zip/${text#doc/}.bat"
 done
 
+# Every link of the ZIP's documents to a file finds it there.
+unzipped="$scratch/zip/deriv-$version-win64"
+while read -r md; do
+	for link in $(grep -o '\]([^)#:]*)' "$md" | sed 's/^](\(.*\))$/\1/'); do
+		if [ -e "$(dirname "$md")/$link" ]; then ok; else bad links "${md#"$unzipped/"} links to $link, not in the ZIP"; fi
+	done
+done < <(find "$unzipped" -name '*.md')
+
 wineboot --init </dev/null >/dev/null 2>&1
 wineserver -w
 
