@@ -20,7 +20,12 @@ export LC_ALL=C.UTF-8
 unset LANGUAGE
 WINEPREFIX=$1
 shift
-export WINEPREFIX WINEDEBUG=-all
+# Wine's server keeps its folder and lock in the temporary folder: one
+# beside the prefix, so that every test of the build finds the same
+# server and nothing is left in the system's.
+TMPDIR=$WINEPREFIX.tmp
+mkdir -p "$TMPDIR"
+export WINEPREFIX TMPDIR WINEDEBUG=-all
 PATH=/usr/lib/wine:$PATH
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
 	mkdir -p "$WINEPREFIX"

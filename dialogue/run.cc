@@ -138,7 +138,7 @@ int run(const runio& io, runstate& s)
 	constexpr const char* intkind = "un numero intero";
 	constexpr const char* intlimit = "degli interi a 32 bit";
 	constexpr const char* realkind = "un numero reale";
-	constexpr const char* reallimit = "della precisione singola";
+	constexpr const char* reallimit = "rappresentabile in precisione singola";
 	reader r{io.in, {}, 0, false, 0};
 	readstatus st;
 

@@ -211,8 +211,8 @@ const failcase fails[] = {
 	{"4\n", "deriv: fine dell'input mentre si attendeva un numero reale\n", 2, 0, 0},
 	{"4\nzero\n", "deriv: \"zero\" non è un numero reale valido\n", 2, 0, 0},
 	{"4\n0\n1e39\n",
-	 "deriv: \"1e39\" non è un numero reale valido: fuori dall'intervallo della precisione "
-	 "singola\n",
+	 "deriv: \"1e39\" non è un numero reale valido: fuori dall'intervallo rappresentabile "
+	 "in precisione singola\n",
 	 3, 0, 0},
 	{"4\n0\n", "deriv: fine dell'input mentre si attendeva un numero reale\n", 3, 0, 0},
 	{"4\n0\n1\n", "deriv: fine dell'input mentre si attendeva un Invio\n", 6, 1, 0},

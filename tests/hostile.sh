@@ -70,7 +70,7 @@ digits|0|
 longcomma|0|deriv: \"$zeros40...\" letto come 0: il separatore decimale è il punto
 longline|1|deriv: \"$long40...\" non è un numero intero valido: fuori dall'intervallo degli interi a 32 bit
 longword|1|deriv: \"$x40...\" non è un numero intero valido
-bignumber|1|deriv: \"1$zeros39...\" non è un numero reale valido: fuori dall'intervallo della precisione singola
+bignumber|1|deriv: \"1$zeros39...\" non è un numero reale valido: fuori dall'intervallo rappresentabile in precisione singola
 nul|1|deriv: \"\\x00\\x00\\x00\" non è un numero intero valido
 nulafter|1|deriv: \"4\\x00\" non è un numero intero valido
 notutf8|1|deriv: \"\\xff\\xfe\\xc3(\" non è un numero intero valido

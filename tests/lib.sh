@@ -27,6 +27,11 @@ pass=0
 fail=0
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# What the tools keep for a while in the temporary folder (R's session
+# folder, valgrind's pipes, a shell's here-documents) goes with the
+# scratch folder too; as in /tmp, every user may write there.
+mkdir -m 1777 "$scratch/tmp"
+export TMPDIR="$scratch/tmp"
 
 # Nothing of the caller's own account changes a result: the tools find
 # an empty home (no ~/.gnuplot, ~/.Rprofile, Python user site, ~/.manpath
