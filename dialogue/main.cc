@@ -8,6 +8,7 @@
 #include "analysis/analysis.h"
 #include "dialogue/console.h"
 #include "dialogue/run.h"
+#include "dialogue/syserror.h"
 #include "output/plot.h"
 #include "output/table.h"
 
@@ -93,7 +94,7 @@ int main()
 	// show when the console is closed.
 	if (std::fclose(stdout) != 0 && status == 0) {
 		(void)report(stderr, {"deriv: errore di scrittura sullo standard output: ",
-				      std::strerror(errno)});
+				      syserror(errno)});
 		status = 1;
 	}
 	endconsole();
