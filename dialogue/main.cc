@@ -19,6 +19,9 @@ namespace {
 char inbuf[BUFSIZ];
 char outbuf[BUFSIZ];
 
+// What the search for the graphs' scripts works in.
+scriptsearch search;
+
 }  // namespace
 
 /*
@@ -86,7 +89,7 @@ int main()
 	// gnuplot takes a script of the current directory first, then looks
 	// in GNUPLOT_LIB: there it finds the program's own.  Without them it
 	// still draws what the folder's own scripts say.
-	(void)addscriptfolder(stderr);
+	(void)addscriptfolder(stderr, search);
 
 	runio io{stdin, stdout, stderr, savetable, runcommand};
 	int status = run(io);

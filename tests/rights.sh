@@ -521,6 +521,11 @@ script-writable|build|@/share/deriv: @/share/deriv/deriv_common.plt è scrivibil
 script-link|build|@/share/deriv: @/share/deriv/deriv_plot.plt non è un file regolare|share && ln -sf ../../build/deriv_plot.plt share/deriv/deriv_plot.plt
 # A build folder that others can write: no folder of the program's.
 build-writable|none|@/build: @/build è scrivibile da altri utenti|chmod 777 build
+# Every path that others may write, in the one line, so that one chmod
+# go-w mends them all; a group that is not known as the owner's own (the
+# runner has no account here) is another's.
+all-writable|none|@/build: @/build, @/build/errore.plt e @/build/deriv_common.plt sono scrivibili da altri utenti|chmod 777 build && chmod 620 build/errore.plt && chmod 666 build/deriv_common.plt
+above-writable|none|@/build: @ e @/build/deriv_plot.plt sono scrivibili da altri utenti|chmod 1770 . && chown "$user" . && chmod 664 build/deriv_plot.plt
 # Root takes its own build's scripts, never another user's.
 root-share-planted|build|@/share/deriv: @/share/deriv appartiene a un altro utente|chown -R 0:0 build && share && chown -R "$other:$other" share/deriv
 root-users-build|none|@/build: @/build appartiene a un altro utente|:
