@@ -68,7 +68,11 @@ asstudent() {
 export STUDENT=$student
 
 # The README's steps, as the student.  The clone is of the source's
-# committed tree, as a student's is of the published one.
+# committed tree, as a student's is of the published one: from a bare
+# copy of it that is theirs, which git takes from another user's only
+# where it is told to trust them.
+git clone -q --bare "$src" "$work/deriv.git" && chown -R "$student:$student" "$work/deriv.git" ||
+	{ echo "checkout: no bare copy of $src" >&2; exit 1; }
 users "altro:x:$other:$other::/nonexistent:/bin/sh"
 asstudent bash -c '
 	cd "$HOME" &&
@@ -77,7 +81,7 @@ asstudent bash -c '
 	cmake -S . -B build >"$HOME/build.log" 2>&1 &&
 	cmake --build build -j "$2" >>"$HOME/build.log" 2>&1 &&
 	ctest --test-dir build -j "$2" --output-on-failure >"$HOME/test.log" 2>&1
-	echo $? >"$HOME/status"' bash "$src" "$jobs"
+	echo $? >"$HOME/status"' bash "$work/deriv.git" "$jobs"
 b="$home/deriv/build"
 modes=$(stat -c %a "$home/deriv" "$b" "$b/deriv_plot.plt" | tr '\n' ' ')
 if [ "$modes" = "775 775 644 " ]; then ok; else bad modes "checkout, build, script: $modes"; fi
