@@ -106,6 +106,9 @@ check bad-lower 1 $'4\nzero\n' "$(upto 2)" 'deriv: "zero" non è un numero reale
 check no-upper 1 $'4\n0\n' "$(upto 3)" "$eofreal"
 check huge-upper 1 $'4\n0\n-1e39\n' "$(upto 3)" \
 	'deriv: "-1e39" non è un numero reale valido: fuori dall'"'"'intervallo della precisione singola'
+# An answer is quoted as typed where it is UTF-8 with no control
+# character, any other byte by its code.
+check letters-typed 1 $'4\nπ\n' "$(upto 2)" 'deriv: "π" non è un numero reale valido'
 check cr-in-count 1 $'5\r7\n' "$(upto 1)" 'deriv: "5\x0d7" non è un numero intero valido'
 check cr-in-bound 1 $'4\n1.5\r7\n' "$(upto 2)" 'deriv: "1.5\x0d7" non è un numero reale valido'
 check long-answers 0 "$(printf '0%.0s' $(seq 600))4"$'\n0\n'"0.$(printf '0%.0s' $(seq 600))1e601"$'\n\n\n' "$SESSION" ''
