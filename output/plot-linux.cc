@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "dialogue/console.h"
@@ -136,17 +137,29 @@ enum class writer {
 	another,  // it is another user's
 };
 
-// A folder above the scripts' may also be root's and sticky, as the
-// system's temporary folder is, where no one may rename or remove
-// another's names; a group may write a file where it is its owner's own.
-writer written(scriptsearch& s, const struct stat& st, bool above)
+// Whether the file path, the link itself where link is set, has an
+// access list beyond its mode bits, whose mask its group bits then show.
+bool acl(const char* path, bool link)
+{
+	const char* name = "system.posix_acl_access";
+	ssize_t n = link ? lgetxattr(path, name, nullptr, 0) : getxattr(path, name, nullptr, 0);
+	return n >= 0 || (errno != ENODATA && errno != ENOTSUP);
+}
+
+// Who may have written s.path, of status st (of the link itself where
+// link is set).  A folder above the scripts' may also be root's and
+// sticky, as the system's temporary folder is, where no one may rename
+// or remove another's names; a group may write a file where it is its
+// owner's own, and no access list shows its mask as the group's bits.
+writer written(scriptsearch& s, const struct stat& st, bool above, bool link)
 {
 	if (st.st_uid != geteuid() && st.st_uid != 0)
 		return writer::another;
 	if (above && st.st_uid == 0 && (st.st_mode & S_ISVTX) != 0)
 		return writer::none;
 	if ((st.st_mode & S_IWOTH) != 0 ||
-	    ((st.st_mode & S_IWGRP) != 0 && !owngroup(s, st.st_uid, st.st_gid)))
+	    ((st.st_mode & S_IWGRP) != 0 &&
+	     (!owngroup(s, st.st_uid, st.st_gid) || acl(s.path, link))))
 		return writer::others;
 	return writer::none;
 }
@@ -243,7 +256,7 @@ const char* untrustedfolder(scriptsearch& s)
 		s.path[n] = '\0';
 		if (stat(s.path, &st) != 0)
 			return syserror(errno);
-		switch (written(s, st, above)) {
+		switch (written(s, st, above, false)) {
 		case writer::another:
 			return "appartiene a un altro utente";
 		case writer::others:
@@ -268,7 +281,7 @@ const char* untrustedscript(scriptsearch& s, const char* name)
 		return errno == ENOENT ? nullptr : syserror(errno);
 	if (!S_ISREG(st.st_mode))
 		return "non è un file regolare";
-	switch (written(s, st, false)) {
+	switch (written(s, st, false, true)) {
 	case writer::another:
 		return "appartiene a un altro utente";
 	case writer::others:

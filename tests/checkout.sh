@@ -17,7 +17,7 @@ if [ "$(id -u)" != 0 ]; then
 	echo "not root: no other user can be made to build the checkout: skipped"
 	exit 77
 fi
-for tool in setpriv unshare git mount; do
+for tool in setpriv unshare git mount setfacl; do
 	if ! command -v $tool >/dev/null; then
 		echo "no $tool: skipped"
 		exit 77
@@ -91,9 +91,11 @@ $(tail -n 30 "$home/build.log" "$home/test.log" 2>/dev/null)"
 fi
 grep -E 'tests passed|Skipped' "$home/test.log"
 
-# The program takes the build's scripts, and says nothing; with the
-# build folder given to the course's group, or with another user whose
-# own group is the student's, it passes them over and says why.
+# The program takes the build's scripts, and says nothing; with an access
+# list that lets another user write the build folder (its mask then the
+# group's bits), with the folder given to the course's group, or with
+# another user whose own group is the student's, it passes them over and
+# says why.
 mkdir "$home/run" "$work/logger"
 printf '#!/bin/sh\necho "${GNUPLOT_LIB:-none}" >>gnuplot.log\n' >"$work/logger/gnuplot"
 chmod 755 "$work/logger" "$work/logger/gnuplot"
@@ -113,7 +115,8 @@ $want" ] && [ "$(cat "$home/run/stderr")" = "$(eval "echo \"$err\"")" ]; then ok
 	fi
 done <<'CASES'
 own|build||altro:x:50022:50022::/nonexistent:/bin/sh|:
-course|none|$refused|altro:x:50022:50022::/nonexistent:/bin/sh|chgrp 50023 "$HOME/deriv/build"
+acl|none|$refused|altro:x:50022:50022::/nonexistent:/bin/sh|setfacl -m u:50022:rwx "$HOME/deriv/build"
+course|none|$refused|altro:x:50022:50022::/nonexistent:/bin/sh|setfacl -b "$HOME/deriv/build" && chgrp 50023 "$HOME/deriv/build"
 shared|none|$both|altro:x:50022:50021::/nonexistent:/bin/sh|chgrp 50021 "$HOME/deriv/build"
 CASES
 
