@@ -5,7 +5,9 @@
 # Every test of the suite passes (those that need root are skipped: the
 # student is none); the program takes its own scripts and says nothing.
 # A group of the student's that another user is in, or has as their
-# own, still gets the build folder refused.  The users and groups are
+# own, still gets the build folder refused; so do an access list that
+# lets another user write it, and files of users and groups that cannot
+# tell (NIS's lines, or too large).  The users and groups are
 # those of the system with the student and another user added, shown at
 # /etc/passwd and /etc/group in a mount namespace of this script's alone.
 #
@@ -39,8 +41,9 @@ course=50023
 home="$work/home"
 mkdir "$home"
 chown "$student:$student" "$home"
-# users EXTRA-PASSWD-LINE: the system's users, the student and another
-# user, and the groups, into $work/passwd and $work/group.
+# users OTHER [GROUP-LINE]: the system's users, the student and another
+# user (that passwd line), and the groups with the line given, into
+# $work/passwd and $work/group.
 users() {
 	{
 		cat /etc/passwd
@@ -52,6 +55,7 @@ users() {
 		echo "studente:x:$student:"
 		echo "altro:x:$other:"
 		echo "corso:x:$course:studente,altro"
+		[ -z "${2:-}" ] || echo "$2"
 	} >"$work/group"
 	chmod 644 "$work/passwd" "$work/group"
 }
@@ -102,9 +106,13 @@ chmod 755 "$work/logger" "$work/logger/gnuplot"
 chown "$student:$student" "$home/run"
 refused="deriv: ignorati gli script di $b: $b è scrivibile da altri utenti"
 both="deriv: ignorati gli script di $b: $b e $home/deriv sono scrivibili da altri utenti"
-while IFS='|' read -r name lib err otheruser setup; do
+# A group of a size no student's machine has: its members fill the file
+# beyond what the program reads.
+large="grande:x:60000:$(printf 'membro%d,' $(seq 40000))"
+while IFS='|' read -r name lib err otheruser groupline setup; do
+	case $name in '' | '#'*) continue ;; esac
 	rm -f "$home/run/gnuplot.log"
-	users "$otheruser"
+	users "$otheruser" "$(eval "echo \"$groupline\"")"
 	asstudent bash -c "$setup"' && cd "$HOME/run" &&
 		printf "4\n0\n1\n\n\n" | PATH="$1" "$2/deriv" >stdout 2>stderr' bash "$work/logger" "$b"
 	want=$b
@@ -114,10 +122,15 @@ $want" ] && [ "$(cat "$home/run/stderr")" = "$(eval "echo \"$err\"")" ]; then ok
 		bad "$name" "gnuplot was given $(tr '\n' ' ' <"$home/run/gnuplot.log"), standard error: $(cat "$home/run/stderr")"
 	fi
 done <<'CASES'
-own|build||altro:x:50022:50022::/nonexistent:/bin/sh|:
-acl|none|$refused|altro:x:50022:50022::/nonexistent:/bin/sh|setfacl -m u:50022:rwx "$HOME/deriv/build"
-course|none|$refused|altro:x:50022:50022::/nonexistent:/bin/sh|setfacl -b "$HOME/deriv/build" && chgrp 50023 "$HOME/deriv/build"
-shared|none|$both|altro:x:50022:50021::/nonexistent:/bin/sh|chgrp 50021 "$HOME/deriv/build"
+own|build||altro:x:50022:50022::/nonexistent:/bin/sh||:
+acl|none|$refused|altro:x:50022:50022::/nonexistent:/bin/sh||setfacl -m u:50022:rwx "$HOME/deriv/build"
+course|none|$refused|altro:x:50022:50022::/nonexistent:/bin/sh||setfacl -b "$HOME/deriv/build" && chgrp 50023 "$HOME/deriv/build"
+shared|none|$both|altro:x:50022:50021::/nonexistent:/bin/sh||chgrp 50021 "$HOME/deriv/build"
+# Files that cannot tell: NIS's lines, which name users and groups
+# elsewhere, or a file too large to be read whole.
+nis-users|none|$both|+::::::||:
+nis-groups|none|$both|altro:x:50022:50022::/nonexistent:/bin/sh|+:::|:
+large|none|$both|altro:x:50022:50022::/nonexistent:/bin/sh|$large|:
 CASES
 
 echo "$pass passed, $fail failed"
