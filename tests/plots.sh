@@ -54,6 +54,17 @@ lines=2
 if [ "$(grep -c "$notfound" "$dir/stderr")" = $lines ] && [ "$(wc -l <"$dir/stderr")" = $lines ]; then ok; else
 	bad missing "$(cat "$dir/stderr")"
 fi
+# With no PATH at all the shell looks in its own folders, and so does
+# the program: where gnuplot lies there it says nothing (gnuplot draws
+# as text, with no display).
+if [ -z "$windows" ] && [ -x /usr/bin/gnuplot ]; then
+	RUNWITH="env -u PATH" start nopath $'4\n0\n1\n\n\n'
+	if [ "$status" = 0 ] && ! grep -q "$notfound" "$dir/stderr"; then ok; else
+		bad nopath "status $status: $(head -c 300 "$dir/stderr")"
+	fi
+elif [ -z "$windows" ]; then
+	skip "no /usr/bin/gnuplot: a run with no PATH is not tried"
+fi
 RUNPATH="$scratch/failing" check failing 0 $'4\n0\n1\n\n\n' "$SESSION" 'gnuplot: cannot draw
 gnuplot: cannot draw'
 unset GNUPLOT_FAIL
