@@ -87,6 +87,7 @@ struct exponent {
 	long long value;
 	bool neg;
 	bool sign;    // a sign may still come: only its letter came
+	bool bare;    // it began with its sign alone, as in 1-3
 	bool digits;  // it has a digit
 };
 
@@ -175,6 +176,7 @@ bool takemark(numtext& n, char c, int at)
 		// An exponent with its sign alone, as 1.5-3.
 		n.in = part::exponent;
 		n.exp.neg = c == '-';
+		n.exp.bare = true;
 		return true;
 	case '.':
 		if (n.point)
@@ -336,6 +338,13 @@ readstatus parse(std::string_view s, numtext& n)
 	return finish(n);
 }
 
+// Keeps c after the token in r.tok, for the note, where there is room.
+void keep(reader& r, int c)
+{
+	if (r.len + r.notelen < maxtok)
+		r.tok[r.len + r.notelen++] = static_cast<char>(c);
+}
+
 // After a value that a comma ended: where the value is digits alone,
 // with an optional sign, and the comma is followed by digits alone up to
 // a blank or the end of the line, as in 0,5, notes a decimal comma in r.
@@ -346,15 +355,38 @@ int decimals(reader& r, const numtext& n)
 	bool integral = n.in == part::mantissa && n.digits && !n.bad && !n.star && !n.point;
 	if (!integral || !digit(c))
 		return c;
-	int at = r.len;
-	if (at < maxtok)
-		r.tok[at++] = ',';
+	keep(r, ',');
 	for (; digit(c); c = next(r.in))
-		if (at < maxtok)
-			r.tok[at++] = static_cast<char>(c);
-	r.comma = blank(c) || c == '\n' || c == EOF;
-	r.commalen = r.comma ? at - r.len : 0;
+		keep(r, c);
+	if (blank(c) || c == '\n' || c == EOF)
+		r.note = readnote::comma;
+	else
+		r.notelen = 0;
 	return c;
+}
+
+// After a value that a slash ended, where more follows on the line, as
+// in 1/2: notes that the slash ended the answer, with what came after
+// it up to a blank.  Returns the first character not taken.
+int slashed(reader& r)
+{
+	int c = next(r.in);
+	if (blank(c) || c == '\n' || c == EOF)
+		return c;
+	keep(r, '/');
+	for (; !blank(c) && c != '\n' && c != EOF; c = next(r.in))
+		keep(r, c);
+	r.note = readnote::slash;
+	return c;
+}
+
+// The note on a value read by rules its writer may not have meant: a
+// repeat count before it, or an exponent with its sign alone.
+readnote form(const numtext& n)
+{
+	if (n.star)
+		return readnote::repeat;
+	return n.in == part::exponent && n.exp.bare ? readnote::exponent : readnote::none;
 }
 
 // Takes the next token of one or more lines, its first maxtok characters
@@ -366,8 +398,8 @@ readstatus token(reader& r, numtext& n)
 	int c;
 
 	r.len = 0;
-	r.comma = false;
-	r.commalen = 0;
+	r.note = readnote::none;
+	r.notelen = 0;
 	start(n);
 	do
 		c = next(r.in);
@@ -387,10 +419,15 @@ readstatus token(reader& r, numtext& n)
 	}
 	if (c == ',')
 		c = decimals(r, n);
+	else if (c == '/')
+		c = slashed(r);
 	readstatus st = skipline(r.in, c);
 	if (st != readstatus::ok)
 		return st;
-	return finish(n);
+	st = finish(n);
+	if (st == readstatus::ok && r.note == readnote::none)
+		r.note = form(n);
+	return st;
 }
 
 }  // namespace

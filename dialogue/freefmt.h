@@ -22,19 +22,29 @@ enum class readstatus {
 	ioerr,  // the input could not be read (errno says why)
 };
 
+// How an answer that gave a value was read, where its writer may have
+// meant another: it is read by the rules all the same, and the run can
+// say how.
+enum class readnote {
+	none,
+	comma,     // digits, a comma and digits, as 0,5: a decimal comma, it
+		   // seems, read as the digits before it
+	slash,     // a value, a slash and more, as 1/2: the slash ends it
+	repeat,    // a repeat count before the value, as 3*0.5
+	exponent,  // an exponent with its sign alone, as 1-3 for 1E-3
+};
+
 // Input state: the stream and the first characters of the last token
 // met, kept for diagnostics.
 struct reader {
 	FILE* in;
 	char tok[maxtok];
 	int len;  // characters in tok; the token may have had more
-	// An answer of digits alone, with an optional sign, ended by a comma
-	// and digits, as 0,5: a decimal comma, it seems.  It is read by the
-	// rules, as 0; the comma and the digits after it follow the token in
-	// tok, commalen characters (fewer where tok is full), so that the run
-	// can say how the answer was read.
-	bool comma;
-	int commalen;
+	readnote note;
+	// After a comma or a slash, what the answer held past the token, up
+	// to a blank or the line end, follows it in tok: notelen characters
+	// (fewer where tok is full).
+	int notelen;
 };
 
 // One request each; the rest of the line where it ends is discarded.

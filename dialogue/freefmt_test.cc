@@ -19,7 +19,10 @@ struct input {
 	FILE* f;
 	reader r;
 
-	explicit input(const std::string& s) : f(scratchwith(s)) { r = reader{f, {}, 0, false, 0}; }
+	explicit input(const std::string& s) : f(scratchwith(s))
+	{
+		r = reader{f, {}, 0, readnote::none, 0};
+	}
 	~input() { std::fclose(f); }
 };
 
@@ -378,14 +381,14 @@ TEST(Reader, DecimalComma)
 		float v = unsetf;
 		EXPECT_EQ(readreal(in.r, v), readstatus::ok) << c.in;
 		EXPECT_EQ(v, c.v) << c.in;
-		EXPECT_EQ(in.r.comma, c.kept != nullptr) << c.in;
+		EXPECT_EQ(in.r.note == readnote::comma, c.kept != nullptr) << c.in;
 		if (c.kept != nullptr) {
-			EXPECT_EQ(std::string(in.r.tok, in.r.len + in.r.commalen), c.kept) << c.in;
+			EXPECT_EQ(std::string(in.r.tok, in.r.len + in.r.notelen), c.kept) << c.in;
 		}
 		// The rest of the line went with it, as after any answer.
 		EXPECT_EQ(readreal(in.r, v), readstatus::ok) << c.in;
 		EXPECT_EQ(v, 42.0f) << c.in;
-		EXPECT_FALSE(in.r.comma) << c.in;
+		EXPECT_EQ(in.r.note, readnote::none) << c.in;
 	}
 
 	// A token that fills the room kept for it is still noted.
@@ -393,14 +396,63 @@ TEST(Reader, DecimalComma)
 	float v = unsetf;
 	EXPECT_EQ(readreal(in.r, v), readstatus::ok);
 	EXPECT_EQ(v, 7.0f);
-	EXPECT_TRUE(in.r.comma);
-	EXPECT_EQ(in.r.len + in.r.commalen, maxtok);
+	EXPECT_EQ(in.r.note, readnote::comma);
+	EXPECT_EQ(in.r.len + in.r.notelen, maxtok);
 
 	// A comma that ends an integer's token is the same token.
 	input count("4,5\n");
 	int32_t n = unset;
 	EXPECT_EQ(readint(count.r, n), readstatus::ok);
 	EXPECT_EQ(n, 4);
+}
+
+// The other answers read by rules their writer may not have meant: a
+// slash that ends the value with more after it, a repeat count, an
+// exponent with its sign alone.  The value is the rules' own; what the
+// slash cut follows the token, up to a blank.
+struct notecase {
+	const char* in;
+	float v;
+	readnote note;
+	const char* kept;  // the token and what follows it
+};
+
+const notecase notecases[] = {
+	{"1/2", 1.0f, readnote::slash, "1/2"},
+	{"  0.25/4 7", 0.25f, readnote::slash, "0.25/4"},
+	{"1//", 1.0f, readnote::slash, "1//"},
+	{"1/", 1.0f, readnote::none, "1"},
+	{"1/ 2", 1.0f, readnote::none, "1"},
+	{"3*0.5", 0.5f, readnote::repeat, "3*0.5"},
+	{"2*-1e3", -1000.0f, readnote::repeat, "2*-1e3"},
+	{"1-3", 0.001f, readnote::exponent, "1-3"},
+	{"-2.5+2", -250.0f, readnote::exponent, "-2.5+2"},
+	{"1e-3", 0.001f, readnote::none, "1e-3"},
+	{"1d+3", 1000.0f, readnote::none, "1d+3"},
+	{"-1", -1.0f, readnote::none, "-1"},
+};
+
+TEST(Reader, ReadAnotherWay)
+{
+	for (const notecase& c : notecases) {
+		input in(std::string(c.in) + "\n42\n");
+		float v = unsetf;
+		EXPECT_EQ(readreal(in.r, v), readstatus::ok) << c.in;
+		EXPECT_EQ(v, c.v) << c.in;
+		EXPECT_EQ(in.r.note, c.note) << c.in;
+		EXPECT_EQ(std::string(in.r.tok, in.r.len + in.r.notelen), c.kept) << c.in;
+		EXPECT_EQ(readreal(in.r, v), readstatus::ok) << c.in;
+		EXPECT_EQ(v, 42.0f) << c.in;
+		EXPECT_EQ(in.r.note, readnote::none) << c.in;
+	}
+
+	// What a slash cut is kept only as far as there is room.
+	input in(std::string(600, '0') + "7/" + std::string(100, '5') + "\n");
+	float v = unsetf;
+	EXPECT_EQ(readreal(in.r, v), readstatus::ok);
+	EXPECT_EQ(v, 7.0f);
+	EXPECT_EQ(in.r.note, readnote::slash);
+	EXPECT_EQ(in.r.len + in.r.notelen, maxtok);
 }
 
 // Below the least subnormal a value quietly becomes a zero of its sign.
@@ -443,7 +495,7 @@ TEST(Reader, ReadErrorIsNotEndOfInput)
 {
 	FILE* f = unreadable();
 	ASSERT_NE(f, nullptr);
-	reader r{f, {}, 0, false, 0};
+	reader r{f, {}, 0, readnote::none, 0};
 	int32_t v = unset;
 	EXPECT_EQ(readint(r, v), readstatus::ioerr);
 	EXPECT_EQ(readline(r), readstatus::ioerr);

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "analysis/analysis.h"
 #include "dialogue/console.h"
 #include "dialogue/run.h"
+#include "dialogue/syserror.h"
 #include "output/plot.h"
 #include "output/table.h"
 
@@ -17,6 +17,9 @@ namespace {
 // take them from the heap.
 char inbuf[BUFSIZ];
 char outbuf[BUFSIZ];
+
+// What the search for the graphs' scripts works in.
+scriptsearch search;
 
 }  // namespace
 
@@ -85,7 +88,7 @@ int main()
 	// gnuplot takes a script of the current directory first, then looks
 	// in GNUPLOT_LIB: there it finds the program's own.  Without them it
 	// still draws what the folder's own scripts say.
-	(void)addscriptfolder(stderr);
+	(void)addscriptfolder(stderr, search);
 
 	// The run's values, the table among them, live in this frame.
 	runio io{stdin, stdout, stderr, savetable, runcommand};
@@ -95,7 +98,7 @@ int main()
 	// show when the console is closed.
 	if (std::fclose(stdout) != 0 && status == 0) {
 		(void)report(stderr, {"deriv: errore di scrittura sullo standard output: ",
-				      std::strerror(errno)});
+				      syserror(errno)});
 		status = 1;
 	}
 	endconsole();

@@ -11,6 +11,7 @@
 #include "dialogue/console.h"
 #include "dialogue/freefmt.h"
 #include "dialogue/text.h"
+#include "dialogue/syserror.h"
 #include "output/plot.h"
 #include "output/table.h"
 
@@ -22,21 +23,64 @@ constexpr int maxquote = 40;
 // Room for a quoted token: every byte may take four characters.
 constexpr int quotesize = 4 * maxquote + 8;
 
-// Writes into q the first maxquote characters of s[0..len) between
-// quotes, a byte that is no printable ASCII as \xhh, and "..." where
+// The length of the UTF-8 sequence of a character that is no control
+// character at s, of the len bytes there; 0 where s starts none.
+int letter(const unsigned char* s, int len)
+{
+	unsigned char c = s[0];
+	if (c >= 0x20 && c < 0x7f)
+		return 1;
+	// The lead byte gives the length and the range of the byte after it,
+	// which rules out overlong forms, surrogates and values past U+10FFFF.
+	int n = 0;
+	unsigned char lo = 0x80, hi = 0xbf;
+	if (c >= 0xc2 && c <= 0xdf)
+		n = 2;
+	else if (c >= 0xe0 && c <= 0xef)
+		n = 3;
+	else if (c >= 0xf0 && c <= 0xf4)
+		n = 4;
+	if (n == 0 || n > len)
+		return 0;
+	if (c == 0xe0)
+		lo = 0xa0;
+	else if (c == 0xed)
+		hi = 0x9f;
+	else if (c == 0xf0)
+		lo = 0x90;
+	else if (c == 0xf4)
+		hi = 0x8f;
+	if (s[1] < lo || s[1] > hi)
+		return 0;
+	for (int i = 2; i < n; i++)
+		if (s[i] < 0x80 || s[i] > 0xbf)
+			return 0;
+	// U+0080..U+009F are control characters too.
+	return c == 0xc2 && s[1] < 0xa0 ? 0 : n;
+}
+
+// Writes into q the first maxquote bytes of s[0..len) between quotes,
+// with the rest of a character they cut, as written where they are UTF-8
+// and no control character, any other byte as \xhh, and "..." where
 // there were more; returns the length.
 int quote(char* q, const char* s, int len)
 {
+	const auto* u = reinterpret_cast<const unsigned char*>(s);
 	int n = 0;
 	q[n++] = '"';
-	for (int i = 0; i < len && i < maxquote; i++) {
-		unsigned char c = static_cast<unsigned char>(s[i]);
-		if (c >= 0x20 && c < 0x7f)
-			q[n++] = static_cast<char>(c);
-		else
-			n += std::snprintf(q + n, 5, "\\x%02x", c);
+	int i = 0;
+	while (i < len && i < maxquote) {
+		int k = letter(u + i, len - i);
+		if (k == 0) {
+			n += std::snprintf(q + n, 5, "\\x%02x", u[i]);
+			i++;
+		} else {
+			std::memcpy(q + n, s + i, static_cast<size_t>(k));
+			n += k;
+			i += k;
+		}
 	}
-	if (len > maxquote)
+	if (i < len)
 		n += std::snprintf(q + n, 4, "...");
 	q[n++] = '"';
 	return n;
@@ -56,27 +100,43 @@ int fail(FILE* err, const char* what, const reader* r = nullptr, int errnum = 0)
 	// A diagnostic that cannot be written has nowhere left to be reported:
 	// the failure status still tells.
 	if (errnum != 0)
-		(void)report(err, {"deriv: ", quoted, what, ": ", std::strerror(errnum)});
+		(void)report(err, {"deriv: ", quoted, what, ": ", syserror(errnum)});
 	else
 		(void)report(err, {"deriv: ", quoted, what});
 	return 1;
 }
 
-// A bound typed with a decimal comma, as 0,5, is read as the digits
-// before the comma; one line on the diagnostic stream says so, and the
-// run goes on as before.  The note changes nothing of the run, so one
-// that cannot be written is let be.
-void commanote(FILE* err, const reader& r, float v)
+// A bound read by rules its writer may not have meant (freefmt.h's
+// readnote), as 0,5 read as 0, gets one line on the diagnostic stream
+// that says how it was read, and the run goes on as before.  The note
+// changes nothing of the run, so one that cannot be written is let be.
+void note(FILE* err, const reader& r, readstatus st, float v)
 {
-	if (!r.comma)
+	const char* why = nullptr;
+	switch (r.note) {
+	case readnote::comma:
+		why = ": il separatore decimale è il punto";
+		break;
+	case readnote::slash:
+		why = ": la barra chiude la risposta";
+		break;
+	case readnote::repeat:
+		why = ": il numero prima dell'asterisco è un fattore di ripetizione";
+		break;
+	case readnote::exponent:
+		why = ": il segno dopo le cifre introduce l'esponente, come la lettera E";
+		break;
+	case readnote::none:
+		break;
+	}
+	if (why == nullptr || st != readstatus::ok)
 		return;
 	char q[quotesize];
-	int n = quote(q, r.tok, r.len + r.commalen);
+	int n = quote(q, r.tok, r.len + r.notelen);
 	char t[maxreal];
 	int len = realtext(t, v);
 	std::string_view token(q, static_cast<size_t>(n)), value(t, static_cast<size_t>(len));
-	(void)report(err, {"deriv: ", token, " letto come ", value,
-			   ": il separatore decimale è il punto"});
+	(void)report(err, {"deriv: ", token, " letto come ", value, why});
 }
 
 // The diagnostic for a request that came to st; kind names the value
@@ -139,7 +199,7 @@ int run(const runio& io, runstate& s)
 	constexpr const char* intlimit = "degli interi a 32 bit";
 	constexpr const char* realkind = "un numero reale";
 	constexpr const char* reallimit = "rappresentabile in precisione singola";
-	reader r{io.in, {}, 0, false, 0};
+	reader r{io.in, {}, 0, readnote::none, 0};
 	readstatus st;
 
 	// One above the largest answer, so that the question is asked at least
@@ -158,12 +218,12 @@ int run(const runio& io, runstate& s)
 		return badwrite(io);
 	if (st = readreal(r, s.xinf); !accepted(st))
 		return badread(io, r, st, realkind, reallimit);
-	commanote(io.err, r, s.xinf);
+	note(io.err, r, st, s.xinf);
 	if (!say(io.out, "Introduci l'estremo superiore :  "))
 		return badwrite(io);
 	if (st = readreal(r, s.xsup); !accepted(st))
 		return badread(io, r, st, realkind, reallimit);
-	commanote(io.err, r, s.xsup);
+	note(io.err, r, st, s.xsup);
 
 	s.r = analyse(s.ncamp, s.xinf, s.xsup, s.t);
 	if (!summary(io.out, s.r))
@@ -173,7 +233,7 @@ int run(const runio& io, runstate& s)
 	const tableresult saved = io.savetable(tablename, s.t, s.ncamp);
 	if (saved.left.name[0] != '\0') {
 		(void)report(io.err, {"deriv: impossibile rimuovere ", saved.left.name, ": ",
-				      std::strerror(saved.left.errnum)});
+				      syserror(saved.left.errnum)});
 	}
 	switch (saved.status) {
 	case tablestatus::open:

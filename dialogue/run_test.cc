@@ -149,8 +149,9 @@ TEST(Run, SummaryOfReversedAndEqualBounds)
 	EXPECT_NE(s.out.find(" quando k= 4 o x= 2\n"), std::string::npos) << s.out;
 }
 
-// A bound typed with a decimal comma is read by the rules, and one line
-// on the diagnostic stream says how; nothing else changes.
+// A bound read by rules its writer may not have meant, as one typed with
+// a decimal comma, is read by them, and one line on the diagnostic
+// stream says how; nothing else changes.
 struct notecase {
 	const char* answers;
 	const char* err;
@@ -171,9 +172,21 @@ const notecase notes[] = {
 	{"12 7\n0\n1\n\n\n", "", nullptr},
 	{"4,5\n0\n1\n\n\n", "", " Errore Massimo: 0.09236014 quando k= 3 o x= 0.75\n"},
 	{"4\n0\n1\n0,5\n0,5\n", "", " Errore Massimo: 0.09236014 quando k= 3 o x= 0.75\n"},
+	{"4\n0\n1/2\n\n\n", "deriv: \"1/2\" letto come 1: la barra chiude la risposta\n",
+	 " Errore Massimo: 0.09236014 quando k= 3 o x= 0.75\n"},
+	{"4\n0\n2*1\n\n\n",
+	 "deriv: \"2*1\" letto come 1: il numero prima dell'asterisco è un fattore di "
+	 "ripetizione\n",
+	 " Errore Massimo: 0.09236014 quando k= 3 o x= 0.75\n"},
+	{"4\n0\n1-0\n\n\n",
+	 "deriv: \"1-0\" letto come 1: il segno dopo le cifre introduce l'esponente, come la "
+	 "lettera E\n",
+	 " Errore Massimo: 0.09236014 quando k= 3 o x= 0.75\n"},
+	{"4/2\n0\n1\n\n\n", "", " Errore Massimo: 0.09236014 quando k= 3 o x= 0.75\n"},
+	{"4\n0/\n1/ 2\n\n\n", "", " Errore Massimo: 0.09236014 quando k= 3 o x= 0.75\n"},
 };
 
-TEST(Run, DecimalCommaNoted)
+TEST(Run, ReadAnotherWayNoted)
 {
 	for (const notecase& c : notes) {
 		session s = runwith(c.answers);
@@ -218,7 +231,16 @@ const failcase fails[] = {
 	{"4\n0\n1\n", "deriv: fine dell'input mentre si attendeva un Invio\n", 6, 1, 0},
 	{"4\n0\n1\n\n", "deriv: fine dell'input mentre si attendeva un Invio\n", 7, 1, 1},
 	{"4\n\x01\t\xff\"\n", "deriv: \"\\x01\" non è un numero reale valido\n", 2, 0, 0},
-	{"\xc3\xa8\n", "deriv: \"\\xc3\\xa8\" non è un numero intero valido\n", 1, 0, 0},
+	// Letters are quoted as typed, where they are UTF-8 and no control
+	// character; any other byte as its code.
+	{"\xc3\xa8\n", "deriv: \"è\" non è un numero intero valido\n", 1, 0, 0},
+	{"4\n\xcf\x80\n", "deriv: \"π\" non è un numero reale valido\n", 2, 0, 0},
+	{"4\n2\xf0\x9d\x9c\x8b\n", "deriv: \"2𝜋\" non è un numero reale valido\n", 2, 0, 0},
+	{"4\n\xc2\x85x\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80\xe2\x82\n",
+	 "deriv: \"\\xc2\\x85x\\xc0\\xaf\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80\\xe2\\x82\" non è un "
+	 "numero "
+	 "reale valido\n",
+	 2, 0, 0},
 };
 
 TEST(Run, FailuresEndTheRun)
@@ -246,6 +268,10 @@ TEST(Run, LongAnswers)
 	s = runwith(std::string(600, 'x') + "\n");
 	EXPECT_EQ(s.err,
 		  "deriv: \"" + std::string(40, 'x') + "...\" non è un numero intero valido\n");
+	// A letter that the cut would split is quoted whole.
+	s = runwith(std::string(39, 'x') + "\xcf\x80\xcf\x80\n");
+	EXPECT_EQ(s.err,
+		  "deriv: \"" + std::string(39, 'x') + "π...\" non è un numero intero valido\n");
 
 	// A long answer that is a number is one.
 	s = runwith(std::string(600, '0') + "4\n0\n0." + std::string(600, '0') + "1e601\n\n\n");
@@ -261,7 +287,7 @@ TEST(Run, TableThatCannotBeCreated)
 	session s = runwith("4\n0\n1\n\n\n");
 	openerr = 0;
 	EXPECT_EQ(s.status, 1);
-	EXPECT_EQ(s.err, "deriv: impossibile creare deriv_data: Is a directory\n");
+	EXPECT_EQ(s.err, "deriv: impossibile creare deriv_data: È una directory\n");
 	EXPECT_EQ(s.out.find(saved), std::string::npos);
 	EXPECT_EQ(s.out.find(plot1), std::string::npos);
 	EXPECT_TRUE(commands.empty());
@@ -273,7 +299,7 @@ TEST(Run, TableThatCannotBeCreated)
 TEST(Run, LeftoverNamed)
 {
 	const std::string left =
-		"deriv: impossibile rimuovere .deriv.abc123: Operation not permitted\n";
+		"deriv: impossibile rimuovere .deriv.abc123: Operazione non permessa\n";
 	struct leftcase {
 		tablestatus st;
 		int errnum;
@@ -282,7 +308,7 @@ TEST(Run, LeftoverNamed)
 	} cases[] = {
 		{tablestatus::ok, 0, 0, left},
 		{tablestatus::write, ENOSPC, 1,
-		 left + "deriv: errore di scrittura su deriv_data: No space left on device\n"},
+		 left + "deriv: errore di scrittura su deriv_data: Spazio esaurito sul device\n"},
 	};
 	for (const leftcase& c : cases) {
 		tableresult r{c.st, c.errnum, {".deriv.abc123", EPERM}};
@@ -305,7 +331,7 @@ TEST(Run, ConsoleThatCannotBeWritten)
 	std::fclose(full);
 	EXPECT_EQ(s.status, 1);
 	EXPECT_EQ(s.err,
-		  "deriv: errore di scrittura sullo standard output: No space left on device\n");
+		  "deriv: errore di scrittura sullo standard output: Spazio esaurito sul device\n");
 	EXPECT_EQ(opened, 0);
 }
 

@@ -2,6 +2,7 @@
 // written a folder, the environment the commands inherit, and a start of
 // gnuplot that looks for it along PATH alone.
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <initializer_list>
 
@@ -47,9 +48,9 @@ constexpr ACCESS_MASK changing = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_DELET
 bool trusted(PSID sid, PSID runner)
 {
 	// NT SERVICE\TrustedInstaller, which owns Windows' own folders.
-	static SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-	alignas(SID) static char installer[SECURITY_MAX_SID_SIZE];
-	static const DWORD rids[] = {80, 956008885, 3418522649, 1831038044, 1853292631, 2271478464};
+	SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+	alignas(SID) char installer[SECURITY_MAX_SID_SIZE];
+	const DWORD rids[] = {80, 956008885, 3418522649, 1831038044, 1853292631, 2271478464};
 	if (InitializeSid(installer, &nt, 6))
 		for (DWORD i = 0; i < 6; i++)
 			*GetSidSubAuthority(installer, i) = rids[i];
@@ -59,19 +60,23 @@ bool trusted(PSID sid, PSID runner)
 	       (IsValidSid(installer) && EqualSid(sid, installer));
 }
 
-// Why the file or folder path may hold what another user wrote, or null
-// where no one but the runner, the administrators and the system could
-// have: its owner is one of them, and its access list lets no one else
-// change it.
-const char* written(const wchar_t* path, PSID runner)
+// Who may have written a file or folder.
+enum class writer {
+	none,     // no one but the runner, the administrators and the system
+	others,   // others may change it, or it cannot be told
+	another,  // its owner is another user
+};
+
+// Who may have written the file or folder path: no one else where its
+// owner is one of them and its access list lets no one else change it.
+writer written(const wchar_t* path, PSID runner)
 {
-	const char* others = "è scrivibile da altri utenti";
 	HANDLE h = CreateFileW(path, READ_CONTROL,
 			       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
 			       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 	if (h == INVALID_HANDLE_VALUE)
-		return others;
-	alignas(SECURITY_DESCRIPTOR) static char sd[1 << 16];
+		return writer::others;
+	alignas(SECURITY_DESCRIPTOR) char sd[1 << 16];
 	DWORD need = 0;
 	BOOL ok = GetKernelObjectSecurity(h, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
 					  sd, sizeof sd, &need);
@@ -81,16 +86,16 @@ const char* written(const wchar_t* path, PSID runner)
 	PACL dacl = nullptr;
 	if (!ok || !GetSecurityDescriptorOwner(sd, &owner, &defaulted) ||
 	    !GetSecurityDescriptorDacl(sd, &present, &dacl, &defaulted))
-		return others;
+		return writer::others;
 	if (owner == nullptr || !IsValidSid(owner) || !trusted(owner, runner))
-		return "appartiene a un altro utente";
+		return writer::another;
 	// No access list lets everyone do anything.
 	if (!present || dacl == nullptr)
-		return others;
+		return writer::others;
 	for (DWORD i = 0; i < dacl->AceCount; i++) {
 		void* ace = nullptr;
 		if (!GetAce(dacl, i, &ace))
-			return others;
+			return writer::others;
 		const auto* head = static_cast<const ACE_HEADER*>(ace);
 		if ((head->AceFlags & INHERIT_ONLY_ACE) != 0 ||
 		    head->AceType == ACCESS_DENIED_ACE_TYPE ||
@@ -105,9 +110,9 @@ const char* written(const wchar_t* path, PSID runner)
 		const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
 		if (!plain || ((allowed->Mask & changing) != 0 &&
 			       !trusted(const_cast<DWORD*>(&allowed->SidStart), runner)))
-			return others;
+			return writer::others;
 	}
-	return nullptr;
+	return writer::none;
 }
 
 // The runner's own SID, into sid[size].
@@ -124,8 +129,23 @@ bool runnersid(char* sid, DWORD size)
 	return ok;
 }
 
-// The runner's own SID, read once by programfolder.
-alignas(SID) char runner[SECURITY_MAX_SID_SIZE];
+// Why the file or folder path (as UTF-8 in text, len bytes) may hold
+// what another user wrote, or null where no one but the runner, the
+// administrators and the system could have, or where others may change
+// it: it is then added to s.
+const char* untrusted(scriptsearch& s, const wchar_t* path, const char* text, size_t len)
+{
+	switch (written(path, s.runner)) {
+	case writer::another:
+		return "appartiene a un altro utente";
+	case writer::others:
+		addwritable(s, text, len);
+		break;
+	case writer::none:
+		break;
+	}
+	return nullptr;
+}
 
 // The UTF-8 text s into out[maxpath] as UTF-16, and back into
 // out[pathroom]; false where it is not whole or does not fit.
@@ -157,7 +177,7 @@ bool absolute(const wchar_t* dir, size_t n)
 // a downloaded folder is not run.
 bool alongpath(const wchar_t* name, wchar_t* path)
 {
-	static wchar_t folders[maxpath];
+	wchar_t folders[maxpath];
 	DWORD n = GetEnvironmentVariableW(L"PATH", folders, maxpath);
 	if (n == 0 || n >= maxpath)
 		return false;
@@ -210,7 +230,7 @@ const char libseparator = ';';
 
 // Where PATH holds no gnuplot.exe but gnuplot's installer has put one in
 // its standard folder, that folder goes at the end of PATH.
-void preparecommands()
+void preparecommands(FILE* /*err*/)
 {
 	wchar_t found[maxpath], dir[maxpath];
 	if (alongpath(L"gnuplot.exe", found))
@@ -219,7 +239,7 @@ void preparecommands()
 	if (n == 0 || n >= maxpath || !join(dir, dir, L"\\gnuplot\\bin") ||
 	    !join(found, dir, L"\\gnuplot.exe") || !isfile(found))
 		return;
-	static wchar_t path[maxpath];
+	wchar_t path[maxpath];
 	n = GetEnvironmentVariableW(L"PATH", path, maxpath);
 	if (n >= maxpath || (n > 0 && !join(path, path, L";", dir)) ||
 	    (n == 0 && !join(path, dir, L"")))
@@ -229,7 +249,7 @@ void preparecommands()
 
 bool programfolder(char* dir)
 {
-	static wchar_t exe[maxpath];
+	wchar_t exe[maxpath];
 	DWORD n = GetModuleFileNameW(nullptr, exe, maxpath);
 	if (n == 0 || n >= maxpath)
 		return false;
@@ -237,13 +257,18 @@ bool programfolder(char* dir)
 	if (slash == nullptr)
 		return false;
 	*slash = L'\0';
-	return runnersid(runner, sizeof runner) && narrow(exe, dir);
+	return narrow(exe, dir);
 }
 
-bool scriptsat(const char* dir, const char* rel, char* out)
+bool whoruns(scriptsearch& s)
 {
-	static wchar_t path[maxpath], full[maxpath], relative[maxpath];
-	if (!wide(dir, path) || !wide(rel, relative))
+	return runnersid(reinterpret_cast<char*>(s.runner), sizeof s.runner);
+}
+
+bool scriptsat(scriptsearch& s, const char* rel)
+{
+	wchar_t path[maxpath], full[maxpath], relative[maxpath];
+	if (!wide(s.exe, path) || !wide(rel, relative))
 		return false;
 	for (wchar_t* c = relative; *c != L'\0'; c++)
 		if (*c == L'/')
@@ -252,30 +277,31 @@ bool scriptsat(const char* dir, const char* rel, char* out)
 		return false;
 	DWORD n = GetFullPathNameW(path, maxpath, full, nullptr);
 	return n > 0 && n < maxpath && join(path, full, L"\\deriv_plot.plt") && isfile(path) &&
-	       narrow(full, out);
+	       narrow(full, s.dir);
 }
 
-const char* untrustedfolder(const char* dir, char* path)
+const char* untrustedfolder(scriptsearch& s)
 {
-	static wchar_t folder[maxpath];
-	(void)std::snprintf(path, pathroom, "%s", dir);
-	if (!wide(dir, folder))
+	wchar_t folder[maxpath];
+	size_t n = std::strlen(s.dir);
+	std::memcpy(s.path, s.dir, n + 1);
+	if (!wide(s.dir, folder))
 		return "è scrivibile da altri utenti";
-	return written(folder, runner);
+	return untrusted(s, folder, s.path, n);
 }
 
-const char* untrustedscript(const char* dir, const char* name, char* path)
+const char* untrustedscript(scriptsearch& s, const char* name)
 {
-	static wchar_t folder[maxpath], file[maxpath], script[maxpath];
-	if (!wide(dir, folder) || !wide(name, file) || !join(script, folder, L"\\", file) ||
-	    GetFileAttributesW(script) == INVALID_FILE_ATTRIBUTES || !narrow(script, path))
+	wchar_t folder[maxpath], file[maxpath], script[maxpath];
+	if (!wide(s.dir, folder) || !wide(name, file) || !join(script, folder, L"\\", file) ||
+	    GetFileAttributesW(script) == INVALID_FILE_ATTRIBUTES || !narrow(script, s.path))
 		return nullptr;
-	return written(script, runner);
+	return untrusted(s, script, s.path, std::strlen(s.path));
 }
 
 bool getvariable(const char* name, char* value)
 {
-	static wchar_t wname[maxpath], text[maxpath];
+	wchar_t wname[maxpath], text[maxpath];
 	if (!wide(name, wname))
 		return false;
 	DWORD n = GetEnvironmentVariableW(wname, text, maxpath);
@@ -287,7 +313,7 @@ bool getvariable(const char* name, char* value)
 
 bool setvariable(const char* name, const char* value)
 {
-	static wchar_t wname[maxpath], text[maxpath];
+	wchar_t wname[maxpath], text[maxpath];
 	return wide(name, wname) && wide(value, text) && SetEnvironmentVariableW(wname, text) != 0;
 }
 
@@ -295,7 +321,7 @@ int runcommand(const char* cmd)
 {
 	// The program is the command's first word; the line is passed whole,
 	// as the command interpreter would pass it.
-	static wchar_t line[1024];
+	wchar_t line[1024];
 	int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, cmd, -1, line,
 				    sizeof line / sizeof line[0]);
 	if (n <= 0)
@@ -309,7 +335,7 @@ int runcommand(const char* cmd)
 	char shown[MAX_PATH];
 	(void)std::snprintf(shown, sizeof shown, "%.*s", static_cast<int>(len), cmd);
 
-	static wchar_t program[maxpath];
+	wchar_t program[maxpath];
 	if (!alongpath(name, program)) {
 		// The commands are gnuplot's: the line says where to get it.
 		(void)report(stderr,

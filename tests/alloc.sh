@@ -47,6 +47,27 @@ mkdir -p "$scratch/blocked/deriv_data"
 RUNWITH="env LD_PRELOAD=$lib ALLOCCOUNT=$counts" start blocked $'4\n0\n1\n\n\n'
 if [ "$status" = 1 ] && [ "$(counted deriv)" = 0 ]; then ok; else bad blocked "status $status, $(cat "$counts")"; fi
 
+# Nor however long the program's folder: one of more than 1,500 bytes,
+# as installed (bin/ beside share/deriv) and as in a build tree, where
+# the scripts are found and taken.
+long=$scratch
+while [ ${#long} -lt 1500 ]; do long="$long/$(printf 'x%.0s' $(seq 100))"; done
+mkdir -p "$long/bin" "$long/share/deriv" "$long/build"
+cp "$deriv" "$long/bin/"
+cp "$deriv" "$long/build/"
+copyscripts "$long/share/deriv/"
+copyscripts "$long/build/"
+program=$deriv
+for where in bin build; do
+	deriv="$long/$where/$(basename "$program")"
+	: >"$counts"
+	RUNWITH="env LD_PRELOAD=$lib ALLOCCOUNT=$counts" start "long-$where" $'4\n0\n1\n\n\n'
+	if [ "$status" = 0 ] && [ "$(counted deriv)" = 0 ] && [ ! -s "$dir/stderr" ]; then ok; else
+		bad "long-$where" "status $status, $(cat "$counts"): $(cat "$dir/stderr")"
+	fi
+done
+deriv=$program
+
 # Nor where a sine or a cosine is settled in 333 bits: the sine of
 # 9830.3984375, and the cosine of 1.10046776e19 that lies so close to a
 # midpoint, with every allocation failing.

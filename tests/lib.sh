@@ -156,10 +156,11 @@ $(diff "$want" "$2" | head -n 20)"; fi
 }
 
 # notnotes FILE: the lines of FILE that are not the note on a bound
-# typed with a decimal comma, the one line a run that succeeds may leave
-# on standard error (one for each bound).
+# read by rules its writer may not have meant (a decimal comma, a slash,
+# a repeat count, an exponent's sign alone), the one line a run that
+# succeeds may leave on standard error (one for each bound).
 notnotes() {
-	LC_ALL=C grep -av '^deriv: ".*" letto come [^ ]*: il separatore decimale è il punto$' "$1"
+	LC_ALL=C grep -avE '^deriv: ".*" letto come [^ ]*: (il separatore decimale è il punto|la barra chiude la risposta|il numero prima dell'\''asterisco è un fattore di ripetizione|il segno dopo le cifre introduce l'\''esponente, come la lettera E)$' "$1"
 }
 
 # check NAME STATUS INPUT STDOUT STDERR [ARGS...]: one whole run.

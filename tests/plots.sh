@@ -32,10 +32,10 @@ started first-prompt ''
 check second-prompt 1 $'4\n0\n1\n\n' "$SESSION" "$eofret"
 started second-prompt "-p deriv_plot.plt in second-prompt"
 
-# No gnuplot at all, or one that fails: the shell or gnuplot says so and
-# the run goes on to its end.
-# On Windows the program says so itself, and what to install, and the
-# stand-in fails when GNUPLOT_FAIL is set.
+# No gnuplot at all, or one that fails: the program, or gnuplot, says
+# so and the run goes on to its end.  Without one the program says what
+# to install: on Linux in one line at its start, on Windows at each
+# start of gnuplot; there the stand-in fails when GNUPLOT_FAIL is set.
 mkdir -p "$scratch/empty" "$scratch/failing"
 if [ -n "$windows" ]; then
 	cp "$GNUPLOT_STANDIN" "$scratch/failing/gnuplot.exe"
@@ -44,12 +44,27 @@ if [ -n "$windows" ]; then
 else
 	printf '#!/bin/sh\necho "gnuplot: cannot draw" >&2\nexit 1\n' >"$scratch/failing/gnuplot"
 	chmod +x "$scratch/failing/gnuplot"
-	notfound='gnuplot.*not found'
+	notfound='^deriv: gnuplot non si trova nel PATH: per vedere i grafici installare gnuplot (su Debian e Ubuntu: sudo apt install gnuplot)$'
 fi
 RUNPATH="$scratch/empty" start missing $'4\n0\n1\n\n\n'
 if [ "$status" = 0 ]; then ok; else bad missing "status $status"; fi
 same missing "$dir/stdout" "$SESSION"
-if [ "$(grep -c "$notfound" "$dir/stderr")" = 2 ]; then ok; else bad missing "$(cat "$dir/stderr")"; fi
+lines=2
+[ -n "$windows" ] || lines=1
+if [ "$(grep -c "$notfound" "$dir/stderr")" = $lines ] && [ "$(wc -l <"$dir/stderr")" = $lines ]; then ok; else
+	bad missing "$(cat "$dir/stderr")"
+fi
+# With no PATH at all the shell looks in its own folders, and so does
+# the program: where gnuplot lies there it says nothing (gnuplot draws
+# as text, with no display).
+if [ -z "$windows" ] && [ -x /usr/bin/gnuplot ]; then
+	RUNWITH="env -u PATH" start nopath $'4\n0\n1\n\n\n'
+	if [ "$status" = 0 ] && ! grep -q "$notfound" "$dir/stderr"; then ok; else
+		bad nopath "status $status: $(head -c 300 "$dir/stderr")"
+	fi
+elif [ -z "$windows" ]; then
+	skip "no /usr/bin/gnuplot: a run with no PATH is not tried"
+fi
 RUNPATH="$scratch/failing" check failing 0 $'4\n0\n1\n\n\n' "$SESSION" 'gnuplot: cannot draw
 gnuplot: cannot draw'
 unset GNUPLOT_FAIL

@@ -9,11 +9,18 @@
 # goes, and the inodes must show it.
 . "$(dirname "$0")/lib.sh"
 unixonly "files have no POSIX owner, mode or ACL, and Wine keeps no access list"
-# The shell's messages, and the order of names, as the C locale has them.
+# The order of names as the C locale has it.  The program gives the
+# system's reasons in Italian, from a table of its own; bash, its oracle,
+# gives them from the C library's Italian catalogue, under that locale.
 export LC_ALL=C
+italian=$(locale -a 2>/dev/null | grep -ix 'it_IT\.utf-\?8' | head -n 1)
 
 if [ "$(id -u)" != 0 ]; then
 	echo "not root: other users' files and runs cannot be set up, so the rights are not tried"
+	exit 77
+fi
+if [ -z "$italian" ]; then
+	echo "no Italian locale (it_IT.UTF-8), in which the shell would give the program's reasons: the rights are not tried"
 	exit 77
 fi
 for tool in setfacl getfacl setfattr getfattr setpriv; do
@@ -54,7 +61,7 @@ if [ "$status" != 0 ]; then
 fi
 cp "$dir/deriv_data" "$scratch/table"
 chmod 644 "$scratch/table"
-export DERIV="$scratch/bin/deriv" QUIET="$scratch/quiet" TABLE="$scratch/table" LAUNCH="$launch"
+export DERIV="$scratch/bin/deriv" QUIET="$scratch/quiet" TABLE="$scratch/table" LAUNCH="$launch" ITALIAN="$italian"
 
 # side.sh deriv|shell DIR OUT: in DIR the program saves its table, or
 # the shell writes the same table with >.  Standard output is a pipe of
@@ -66,7 +73,7 @@ cd "$2" || exit 1
 if [ "$1" = deriv ]; then
 	printf '4\n0\n1\n\n\n' | PATH="$QUIET" $LAUNCH "$DERIV" 2>"$3/stderr" | cat >"$3/stdout"
 else
-	sh -c 'cat "$1" >deriv_data' sh "$TABLE" 2>"$3/stderr" | cat >"$3/stdout"
+	LC_ALL=$ITALIAN bash -c 'cat "$1" >deriv_data' bash "$TABLE" 2>"$3/stderr" | cat >"$3/stdout"
 fi
 echo $? >"$3/status"
 SIDE
@@ -231,13 +238,11 @@ report() {
 	if [ "$(cat "$out/status")" = 0 ]; then
 		echo ok
 	else
-		# The program's words for the shell's, then the system's reason
-		# (dash has its own for ENOENT).
+		# The program's words and the shell's, then the system's reason.
 		sed -e 's/^deriv: impossibile creare deriv_data: /cannot create: /' \
-			-e 's/: Directory nonexistent$/: No such file or directory/' \
 			-e 's/^deriv: errore di scrittura su deriv_data: /cannot write: /' \
-			-e 's/^sh: [0-9]*: cannot create deriv_data: /cannot create: /' \
-			-e 's/^cat: write error: /cannot write: /' "$out/stderr"
+			-e 's/^bash: riga [0-9]*: deriv_data: /cannot create: /' \
+			-e 's/^cat: errore di scrittura: /cannot write: /' "$out/stderr"
 	fi
 	echo "-- standard output, less the dialogue"
 	grep -v -e '^ Introduci' -e '^ Errore Massimo' -e '^ I dati' -e '^ Press Return' "$out/stdout"
@@ -411,6 +416,11 @@ sticky-others-dangling|fail|fail|sticky && as $other ln -s ../other/planted dir/
 sticky-own-link|inplace|inplace|sticky && old other/target $me 644 && as $me ln -s ../other/target dir/deriv_data
 sticky-hardlink|inplace|inplace|sticky && old dir/deriv_data $me 644 && ln dir/deriv_data other/second
 CASES
+# Where the runner may not write, the line says so in Italian.
+got=$(cat "$scratch/cases/user-readonly-missing/out-deriv/stderr")
+if [ "$got" = 'deriv: impossibile creare deriv_data: Permesso negato' ]; then ok; else
+	bad readonly-missing-reason "$got"
+fi
 
 # Another member of a shared folder's group, watching it (inotify) and
 # opening each new file the moment it appears, never holds a descriptor
@@ -511,6 +521,11 @@ script-writable|build|@/share/deriv: @/share/deriv/deriv_common.plt è scrivibil
 script-link|build|@/share/deriv: @/share/deriv/deriv_plot.plt non è un file regolare|share && ln -sf ../../build/deriv_plot.plt share/deriv/deriv_plot.plt
 # A build folder that others can write: no folder of the program's.
 build-writable|none|@/build: @/build è scrivibile da altri utenti|chmod 777 build
+# Every path that others may write, in the one line, so that one chmod
+# go-w mends them all; a group that is not known as the owner's own (the
+# runner has no account here) is another's.
+all-writable|none|@/build: @/build, @/build/errore.plt e @/build/deriv_common.plt sono scrivibili da altri utenti|chmod 777 build && chmod 620 build/errore.plt && chmod 666 build/deriv_common.plt
+above-writable|none|@/build: @ e @/build/deriv_plot.plt sono scrivibili da altri utenti|chmod 1770 . && chown "$user" . && chmod 664 build/deriv_plot.plt
 # Root takes its own build's scripts, never another user's.
 root-share-planted|build|@/share/deriv: @/share/deriv appartiene a un altro utente|chown -R 0:0 build && share && chown -R "$other:$other" share/deriv
 root-users-build|none|@/build: @/build appartiene a un altro utente|:

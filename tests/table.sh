@@ -76,18 +76,18 @@ if [ -z "$got" ]; then ok; else bad aligned "$got"; fi
 # confirmation, no graphs, status 1.
 mkdir -p "$scratch/directory/deriv_data"
 check directory 1 $'4\n0\n1\n\n\n' "$(upto 4)" \
-	'deriv: impossibile creare deriv_data: Is a directory'
+	'deriv: impossibile creare deriv_data: È una directory'
 # (Wine shows a Windows program no symbolic link of this system: the
 # links' cases are for POSIX alone.)
 if [ -z "$windows" ]; then
 	mkdir -p "$scratch/nowhere"
 	ln -s /nonexistent/folder/file "$scratch/nowhere/deriv_data"
 	check nowhere 1 $'4\n0\n1\n\n\n' "$(upto 4)" \
-		'deriv: impossibile creare deriv_data: No such file or directory'
+		'deriv: impossibile creare deriv_data: File o directory non esistente'
 	mkdir -p "$scratch/full"
 	ln -s /dev/full "$scratch/full/deriv_data"
 	check full 1 $'4\n0\n1\n\n\n' "$(upto 4)" \
-		'deriv: errore di scrittura su deriv_data: No space left on device'
+		'deriv: errore di scrittura su deriv_data: Spazio esaurito sul device'
 	if [ ! -s "$GNUPLOT_LOG" ]; then ok; else bad full "gnuplot was started"; fi
 fi
 
@@ -154,7 +154,7 @@ if [ -z "$windows" ]; then
 	fresh fsize
 	LIMIT='-f 16' start fsize $'1000\n0\n1\n\n\n'
 	if [ "$status" = 1 ]; then ok; else bad fsize "status $status"; fi
-	same fsize "$dir/stderr" 'deriv: errore di scrittura su deriv_data: File too large'
+	same fsize "$dir/stderr" 'deriv: errore di scrittura su deriv_data: File troppo grande'
 	kept fsize
 else
 	skip "no file-size limit on Windows: that case is skipped"
@@ -206,7 +206,7 @@ if command -v strace >/dev/null && [ "$build" = plain ] && [ -z "${DERIV_LAUNCHE
 		start leftover $'1000\n0\n1\n\n\n'
 	got=$(cd "$dir" && LC_ALL=C ls -A | tr '\n' ' ')
 	if [ "$status" = 0 ] && cmp -s "$dir/deriv_data" "$reference" &&
-		grep -qx 'deriv: impossibile rimuovere \.deriv\.[A-Za-z0-9]\{6\}: Operation not permitted' "$dir/stderr" &&
+		grep -qx 'deriv: impossibile rimuovere \.deriv\.[A-Za-z0-9]\{6\}: Operazione non permessa' "$dir/stderr" &&
 		[ "$got" = "$(sed -n 's/^deriv: impossibile rimuovere \(.*\): .*/\1/p' "$dir/stderr") deriv_data stderr stdout " ]; then
 		ok
 	else
@@ -299,7 +299,7 @@ keptonfull() {
 	was=$(ls -A "$scratch/disk" | tr '\n' ' ')
 	(cd "$scratch/disk" && printf '1000\n0\n1\n\n\n' | run >/dev/null 2>"$scratch/disk.err")
 	status=$?
-	if [ "$status" = 1 ] && [ "$(tr -d '\r' <"$scratch/disk.err")" = 'deriv: errore di scrittura su deriv_data: No space left on device' ] &&
+	if [ "$status" = 1 ] && [ "$(tr -d '\r' <"$scratch/disk.err")" = 'deriv: errore di scrittura su deriv_data: Spazio esaurito sul device' ] &&
 		{ [ -n "$windows" ] || [ "$(cat "$scratch/disk/deriv_data")" = "${oldtable%$'\n'}" ]; } &&
 		[ "$(ls -A "$scratch/disk" | tr '\n' ' ')" = "$was" ]; then
 		ok
@@ -431,7 +431,7 @@ $(cmp "$scratch/tostdout-shell/out" "$scratch/tostdout-deriv/out" 2>&1)"
 	mkdir -p "$scratch/fifo"
 	mkfifo "$fifo"
 	check fifo 1 $'4\n0\n1\n\n\n' "$(upto 4)" \
-		'deriv: impossibile creare deriv_data: No such device or address'
+		'deriv: impossibile creare deriv_data: Device o indirizzo non esistente'
 	fifoends "$fifo"
 	cat <&4 >"$scratch/fifo.got" 5>&- &
 	reader=$!
@@ -449,7 +449,7 @@ $(cmp "$scratch/tostdout-shell/out" "$scratch/tostdout-deriv/out" 2>&1)"
 	wait $writer
 	status=$?
 	if [ "$status" = 1 ]; then ok; else bad fifo-gone "status $status, not 1"; fi
-	same fifo-gone "$scratch/fifo/stderr" 'deriv: errore di scrittura su deriv_data: Broken pipe'
+	same fifo-gone "$scratch/fifo/stderr" 'deriv: errore di scrittura su deriv_data: Pipe interrotta'
 fi
 
 # Two runs at once in one folder: each leaves one whole table, whichever

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	for (int mode = 0; mode < 4; mode++) {
 		FILE* f = scratchwith(input);
 		require(f != nullptr);
-		reader r{f, {}, 0, false, 0};
+		reader r{f, {}, 0, readnote::none, 0};
 		for (size_t n = 0;; n++) {
 			int kind = mode < 3 ? mode : static_cast<int>(n % 3);
 			readstatus st = kind == 0 ? integer(r) : kind == 1 ? real(r) : readline(r);

@@ -2,8 +2,9 @@
 // console, diagnostics and table in scratch files.  A run that succeeds
 // has written ncamp + 1 rows numbered 0..ncamp, its summary and both
 // prompts, and started both commands; one that fails has written one
-// diagnostic and nothing else.  Before either, a bound typed with a
-// decimal comma may have left its note.
+// diagnostic and nothing else.  Before either, a bound read by rules its
+// writer may not have meant, as one typed with a decimal comma, may have
+// left its note.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -61,20 +62,27 @@ long rows(std::string_view t)
 	return n;
 }
 
-// Takes from the front of d the notes on a bound typed with a decimal
-// comma, one line each; returns how many there were.
+// Takes from the front of d the notes on a bound read by rules its
+// writer may not have meant, as one typed with a decimal comma, one line
+// each; returns how many there were.
 int notes(std::string_view& d)
 {
 	static constexpr std::string_view note = " letto come ";
-	static constexpr std::string_view why = ": il separatore decimale è il punto\n";
+	static constexpr std::string_view why[] = {
+		": il separatore decimale è il punto\n", ": la barra chiude la risposta\n",
+		": il numero prima dell'asterisco è un fattore di ripetizione\n",
+		": il segno dopo le cifre introduce l'esponente, come la lettera E\n"};
 	int n = 0;
 	for (;;) {
 		size_t end = d.find('\n');
 		if (end == std::string_view::npos)
 			return n;
 		std::string_view l = d.substr(0, end + 1);
+		bool known = false;
+		for (std::string_view w : why)
+			known |= l.ends_with(w);
 		if (l.substr(0, 8) != "deriv: \"" || l.find(note) == std::string_view::npos ||
-		    !l.ends_with(why))
+		    !known)
 			return n;
 		d.remove_prefix(end + 1);
 		n++;
