@@ -1,5 +1,6 @@
 // Sine and cosine of a float rounded to the nearest float, in binary64
-// arithmetic of the program's own, and at 333 bits where that is too close.
+// arithmetic of the program's own, and from a table where that is too
+// close.
 #include "analysis/sincos.h"
 
 #include <bit>
@@ -7,8 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-
-#include "analysis/multiprecision.h"
 
 /*
  * Sine and cosine of a float x, in binary64 arithmetic, no library call.
@@ -56,15 +55,14 @@
  *    result: within 2^-47.2 of it, which for the results near 0, near the
  *    multiples of pi/2, is no bound that keeps them from a midpoint.
  *
- * 5. Rounding.  From 2^15 on each double is rounded to float unless it
- *    lies within 128 units of a midpoint between two floats, and those
- *    are settled at 333 bits.  Below 2^15 each double is rounded to float
- *    with no test: sincos_proof shows, for every float, that all of them
- *    round right but the sine of 9830.3984375, whose double lies one unit
- *    past a midpoint, and which is settled at 333 bits too.  That holds on
- *    every machine because the doubles are the same bits on every machine:
- *    no fused multiply-add (the build has -ffp-contract=off), and every
- *    operation one IEEE binary64 operation, rounding to nearest.
+ * 5. Rounding.  Each double is rounded to float once, with no test:
+ *    sincos_proof shows, for every float, that all of them round right
+ *    but four, whose doubles lie closer to a midpoint between two floats
+ *    than they err, and whose right results are a table's (hard below).
+ *    That holds on every machine because the doubles are the same bits on
+ *    every machine: no fused multiply-add (the build has
+ *    -ffp-contract=off), and every operation one IEEE binary64
+ *    operation, rounding to nearest.
  *
  * On i386 g++ and clang evaluate double in the x87 registers with a
  * 64-bit significand: there the kernel runs with the x87 precision
@@ -79,98 +77,9 @@ static_assert(std::numeric_limits<float>::is_iec559);
 
 namespace {
 
-namespace mp = boost::multiprecision;
-
-// 333 bits: enough for sine and cosine of any float, the reduction of an
-// argument near 2^128 by multiples of pi included, to be exact far beyond
-// single precision.
-using precise =
-	mp::number<mp::backends::cpp_bin_float<333, mp::backends::digit_base_2>, mp::et_off>;
-
-enum class function { sine, cosine };
-
 uint32_t bits(float v)
 {
 	return std::bit_cast<uint32_t>(v);
-}
-
-// The float nearest to v, ties to even, whatever way the library's own
-// conversion rounds.
-float nearest(const precise& v)
-{
-	float f = static_cast<float>(v);
-	if (!std::isfinite(f))
-		return f;
-	precise d = abs(v - precise(f));
-	for (float to :
-	     {-std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()}) {
-		float c = std::nextafter(f, to);
-		if (!std::isfinite(c))
-			continue;
-		precise dc = abs(v - precise(c));
-		if (dc < d || (dc == d && (bits(c) & 1) == 0)) {
-			f = c;
-			d = dc;
-		}
-	}
-	return f;
-}
-
-// pi/4 to 384 bits, 64 to a word from the binary point down.
-constexpr uint64_t quarterpi[] = {0xc90fdaa22168c234, 0xc4c6628b80dc1cd1, 0x29024e088a67cc74,
-				  0x020bbea63b139b22, 0x514a08798e3404dd, 0xef9519b3cd3a431b};
-
-// pi/2 at 333 bits, summed from its words, the smallest first: shifts and
-// sums of integers alone, where Boost's own pi is read from decimal text,
-// which takes memory.
-precise halfpi()
-{
-	precise p = 0;
-	for (int i = 5; i >= 0; i--)
-		p += ldexp(precise(quarterpi[i]), -64 * i - 63);
-	return p;
-}
-
-// sin r, or cos r, for |r| below 0.8, by the Taylor series: each term
-// r^2 times the last over the next two factors of the factorial, until
-// one changes the sum no more.  About 50 terms at 333 bits, the sum
-// within 2^-326 relatively.
-precise series(const precise& r, function which)
-{
-	bool cosine = which == function::cosine;
-	precise term = cosine ? precise(1) : r;
-	precise sum = term;
-	precise r2 = r * r;
-	for (unsigned n = cosine ? 1 : 2;; n += 2) {
-		term = -(term * r2) / (n * (n + 1));
-		precise next = sum + term;
-		if (next == sum)
-			return sum;
-		sum = next;
-	}
-}
-
-/*
- * The float nearest to sin x or cos x, at 333 bits: x less the multiple k
- * of pi/2 nearest to it, r = x - k pi/2 with |r| <= pi/4 and a hair, then
- * sin(r + j pi/2) with j = k, or k + 1 for the cosine, modulo 4: sin r,
- * cos r, -sin r or -cos r.  pi/2 errs by 2^-332 relatively, so k pi/2 by
- * 2^-204 for the largest float's k, and no float lies closer to a multiple
- * of pi/2 than 2^-30: r keeps more than 170 bits, far more than rounding
- * to a float needs.  Rare, and large: kept out of the loops that call it.
- */
-[[gnu::noinline, gnu::cold]] float precisely(float x, function which)
-{
-	if (!std::isfinite(x))
-		return x - x;
-	precise v(x), p = halfpi();
-	precise k = floor(v / p + 0.5);
-	precise r = v - k * p;
-	int j = static_cast<int>(k - 4 * floor(ldexp(k, -2)));
-	if (which == function::cosine)
-		j++;
-	precise y = series(r, j % 2 == 0 ? function::sine : function::cosine);
-	return nearest(j % 4 < 2 ? y : precise(-y));
 }
 
 // sin k pi/64 for k = 0 to 32, each the nearest double.
@@ -272,7 +181,7 @@ constexpr uint32_t infbits = 0x7f800000;
 constexpr double shift = 0x1.8p52;
 
 // 2^-12 <= |x| < 14.
-reduced small(float x)
+[[gnu::always_inline]] inline reduced small(float x)
 {
 	double h = static_cast<double>(x) * invstep;
 	double n = h + shift;
@@ -280,7 +189,7 @@ reduced small(float x)
 }
 
 // 14 <= |x| < 2^15.
-reduced moderate(float x)
+[[gnu::always_inline]] inline reduced moderate(float x)
 {
 	// h is exact, 24 bits times 29.
 	double a = x;
@@ -364,7 +273,7 @@ constexpr double c6 = -0x1.55d25dd0dd66bp-36;
 
 // sin x and cos x from the reduced argument: sin(a + b) and cos(a + b),
 // a = k pi/64 from the table, b = pi t/64 from the polynomials.
-widepair evaluate(reduced r)
+[[gnu::always_inline]] inline widepair evaluate(reduced r)
 {
 	// {sin b, cos b} = {t s1, 1 + z c2} + {t z, z^2} {s3 + z s5, c4 + z c6},
 	// z = t^2: the two polynomials in one, with a short chain of
@@ -383,7 +292,7 @@ widepair evaluate(reduced r)
 // The argument's three reductions.
 enum class range { small, moderate, large };
 
-template <range r> widepair kernel(float x)
+template <range r> [[gnu::always_inline]] inline widepair kernel(float x)
 {
 	if constexpr (r == range::small)
 		return evaluate(small(x));
@@ -398,7 +307,7 @@ template <range r> widepair kernel(float x)
 // after.  The control word goes through memory in the asm statements
 // that change it, and so do x and the results: the kernel's arithmetic
 // can be moved neither before the first nor after the second.
-template <range r> widepair binary64(float x)
+template <range r> [[gnu::always_inline]] inline widepair binary64(float x)
 {
 	uint16_t saved = 0;
 	asm volatile("fnstcw %0" : "=m"(saved));
@@ -409,60 +318,86 @@ template <range r> widepair binary64(float x)
 	return v;
 }
 #else
-template <range r> widepair binary64(float x)
+template <range r> [[gnu::always_inline]] inline widepair binary64(float x)
 {
 	return kernel<r>(x);
 }
 #endif
 
-/*
- * From 2^15 on, a double w within 128 units of its last place of sin x or
- * cos x rounds to the right float unless it lies that close to the
- * midpoint between two floats.  Every such result is a normal float, at
- * least sin 2^-29.2, and its midpoints are where the 29 bits that
- * rounding drops are 1 and then all zeros: the test is a few integer
- * operations on the low word of w.  The few that fail it, about one
- * result in two million, are settled in 333 bits.
- */
-constexpr uint32_t units = 128;
-
-// Whether w lies within units of its last place of a midpoint.
-bool nearmidpoint(double w)
+// From 2^15 on, out of line: rarer, and longer.
+[[gnu::noinline]] widepair largepair(float x)
 {
-	constexpr int drop =
-		std::numeric_limits<double>::digits - std::numeric_limits<float>::digits;
-	constexpr uint32_t half = uint32_t{1} << (drop - 1);
-	// The dropped bits' distance from a midpoint's, plus units, modulo
-	// 2^29.
-	auto low = static_cast<uint32_t>(std::bit_cast<uint64_t>(w));
-	return ((low + units - half) & (2 * half - 1)) <= 2 * units;
+	return binary64<range::large>(x);
 }
 
-// sinecosine from 2^15 on.  Out of line, as the rare results below are,
-// so that sinecosine reaches them by a jump and needs no frame.
-[[gnu::noinline]] void largesinecosine(float x, float& s, float& c)
+// sin x and cos x in binary64, b the bits of |x|: what sinecosine rounds.
+[[gnu::always_inline]] inline widepair wide(float x, uint32_t b)
 {
-	widepair w = binary64<range::large>(x);
-	s = nearmidpoint(w.s) ? precisely(x, function::sine) : static_cast<float>(w.s);
-	c = nearmidpoint(w.c) ? precisely(x, function::cosine) : static_cast<float>(w.c);
+	if (b - tinybits < smallbits - tinybits) [[likely]]
+		return binary64<range::small>(x);
+	if (b - smallbits < largebits - smallbits)
+		return binary64<range::moderate>(x);
+	if (b < tinybits)
+		return {x, 1};
+	if (b < infbits)
+		return largepair(x);
+	return {x - x, x - x};
 }
 
 /*
- * Below 2^15 every binary64 value but one lies far enough from a
- * midpoint to round right, as sincos_proof shows float by float: the
- * sine of 9830.3984375 (and of its negative), settled in 333 bits.
+ * The floats whose binary64 sine or cosine rounds to the wrong float:
+ * those values lie closer to a midpoint between two floats than they err.
+ * sincos_proof finds them, shows that the table holds their right results
+ * and that every other float's values round right.  All lie from 14 on.
+ * Each row holds the bits of |x| and the floats nearest to sin |x| and
+ * cos |x|.
  */
-constexpr uint32_t hardbits = 0x46199998;
+struct hardcase {
+	uint32_t x;
+	float s, c;
+};
 
-[[gnu::noinline]] void hardsine(float x, float& s)
+constexpr hardcase hard[] = {
+	{0x46199998, -0x1.63f4bap-2f, -0x1.e01216p-1f},  // 9830.3984375
+	{0x5f18b878, 0x1.5ac1eep-4f, 0x1.fe2976p-1f},    // 1.10046776e19
+	{0x6115cb11, -0x1.f983c2p-3f, 0x1.f0285ep-1f},   // 1.72699834e20
+	{0x67a9242b, -0x1.ff5702p-1f, -0x1.9fdc7p-5f},   // 1.59748045e24
+};
+
+// The rows by a hash of the bits, one row a slot, so that one comparison
+// tells a hard case from every other float; the slots left empty hold 0,
+// which is no float of 14 on.
+constexpr int slotbits = 3;
+
+constexpr uint32_t slot(uint32_t b)
 {
-	s = precisely(x, function::sine);
+	return (b * 5) >> (32 - slotbits);
 }
+
+struct hardtable {
+	hardcase row[1 << slotbits];
+};
+
+constexpr hardtable hashed = [] {
+	hardtable t{};
+	for (const hardcase& h : hard)
+		t.row[slot(h.x)] = h;
+	return t;
+}();
+
+static_assert(
+	[] {
+		for (const hardcase& h : hard)
+			if (hashed.row[slot(h.x)].x != h.x)
+				return false;
+		return true;
+	}(),
+	"two hard cases share a slot: another multiplier, or more slots");
 
 // The floats nearest to w, each rounded once, both by one conversion;
 // the cosine's bits go through an integer register, a shuffle fewer on
 // x86-64.
-void rounded(widepair w, float& s, float& c)
+[[gnu::always_inline]] inline void rounded(widepair w, float& s, float& c)
 {
 	lanefloats f = __builtin_convertvector(lanes{w.s, w.c}, lanefloats);
 	s = f[0];
@@ -471,47 +406,27 @@ void rounded(widepair w, float& s, float& c)
 	std::memcpy(&c, &word, sizeof c);
 }
 
+// s and c from the table where x is a hard case, b the bits of |x|.
+[[gnu::always_inline]] inline void settle(float x, uint32_t b, float& s, float& c)
+{
+	const hardcase& h = hashed.row[slot(b)];
+	if (h.x == b) [[unlikely]] {
+		s = x < 0 ? -h.s : h.s;
+		c = h.c;
+	}
+}
+
 }  // namespace
 
 widepair widesinecosine(float x)
 {
-	uint32_t b = bits(x) & 0x7fffffff;
-	if (b - tinybits < smallbits - tinybits)
-		return binary64<range::small>(x);
-	if (b - smallbits < largebits - smallbits)
-		return binary64<range::moderate>(x);
-	if (b < tinybits)
-		return {x, 1};
-	if (b < infbits)
-		return binary64<range::large>(x);
-	return {x - x, x - x};
+	return wide(x, bits(x) & 0x7fffffff);
 }
 
 void sinecosine(float x, float& s, float& c)
 {
 	uint32_t b = bits(x) & 0x7fffffff;
-	if (b - tinybits < smallbits - tinybits) [[likely]] {
-		rounded(binary64<range::small>(x), s, c);
-	} else if (b - smallbits < largebits - smallbits) {
-		rounded(binary64<range::moderate>(x), s, c);
-		if (b == hardbits) [[unlikely]]
-			hardsine(x, s);
-	} else if (b < tinybits) {
-		s = x;
-		c = 1;
-	} else if (b < infbits) {
-		largesinecosine(x, s, c);
-	} else {
-		s = c = x - x;
-	}
-}
-
-float precisesine(float x)
-{
-	return precisely(x, function::sine);
-}
-
-float precisecosine(float x)
-{
-	return precisely(x, function::cosine);
+	rounded(wide(x, b), s, c);
+	if (b >= smallbits && b < infbits) [[unlikely]]
+		settle(x, b, s, c);
 }

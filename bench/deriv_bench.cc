@@ -15,6 +15,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/sincos.h"
+#include "analysis/software.h"
 #include "output/table.h"
 
 namespace {

@@ -2,10 +2,19 @@
 # Fails, naming each, if the ELF program given loads a C++ runtime: its
 # dynamic section names libstdc++, libgcc_s, libc++, libc++abi or LLVM's
 # libunwind among the libraries it needs.  The first of the tools given
-# that can be started reads it: readelf -d, or objdump -p.
+# that can be started reads it: readelf -d, or objdump -p.  With --library
+# the C++ library itself (libstdc++ or libc++) is allowed, as in a build
+# whose arithmetic is software, Boost's: the rest stays out, since the
+# program throws nothing and takes libgcc's helpers from its static
+# archive.
 #
-#   bash tests/runtime.sh PROGRAM TOOL...
+#   bash tests/runtime.sh [--library] PROGRAM TOOL...
 set -u
+library=
+if [ "$1" = --library ]; then
+	library=1
+	shift
+fi
 program=$1
 shift
 for tool; do
@@ -27,6 +36,9 @@ needed=$(printf '%s\n' "$dynamic" |
 	sed -n -e 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' -e 's/^ *NEEDED  *\([^ ]*\)$/\1/p')
 fail=0
 for lib in $needed; do
+	case $lib in
+	libstdc++.* | libc++.*) [ -z "$library" ] || continue ;;
+	esac
 	case $lib in
 	libstdc++.* | libgcc_s.* | libc++.* | libc++abi.* | libunwind.*)
 		echo "FAIL: $program needs $lib, a C++ runtime"
