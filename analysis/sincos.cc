@@ -23,7 +23,8 @@
  *    the product and the rest of 64/pi.  From 2^15 on, by Payne and
  *    Hanek: 128 bits of 2^e 2/pi from weight 2 down, times the integer m
  *    of |x| = m 2^e, give x 64/pi modulo 128 within 2^-97, in integer
- *    arithmetic, and t its fraction rounded to 53 bits.  No float lies
+ *    arithmetic, and t its fraction, its top 64 bits converted to a
+ *    double and the rest added: within 2 u |t|.  No float lies
  *    closer to a multiple of pi/2 than 2^-29.2 (x = 16367173 2^72): there
  *    t is at least 2^-24.8, so every result is a normal float.
  *
@@ -48,8 +49,8 @@
  *    most about twice the result and errs by 4 u of itself, and sin b
  *    cos a at most the result and errs by 16.9 u; the sum rounds once
  *    more: 26 u, and an absolute error of t of d adds pi/64 d /
- *    sin(pi/128) = 2 d.  So: from 2^15 on within 27 u, the test below
- *    allows 128; from 14 to 2^15 within 27 u, or near a multiple of
+ *    sin(pi/128) = 2 d.  So: from 2^15 on within 28 u; from 14 to
+ *    2^15 within 27 u, or near a multiple of
  *    pi/2, where |x|/|t| is up to 2^31.5, within 74 u.  Below 14 the
  *    absolute error of t, up to 2^-43.8, adds up to 2^-48.2 to the
  *    result: within 2^-47.2 of it, which for the results near 0, near the
@@ -199,67 +200,65 @@ constexpr double shift = 0x1.8p52;
 	return {t, static_cast<uint32_t>(std::bit_cast<uint64_t>(n))};
 }
 
-// 2^n, for n within binary64's normal exponents.
-double power2(int n)
-{
-	return std::bit_cast<double>(static_cast<uint64_t>(1023 + n) << 52);
-}
-
-// The bits of 2/pi, 32 to a word, after a word of zeros: word j holds the
-// bits of weight 2^-(32j-31) to 2^-32j.
-constexpr uint32_t twooverpi[] = {
-	0x00000000, 0xa2f9836e, 0x4e441529, 0xfc2757d1, 0xf534ddc0, 0xdb629599,
-	0x3c439041, 0xfe5163ab, 0xdebbc561, 0xb7246e3a, 0x424dd2e0, 0x06492eea,
+// The bits of 2/pi, 64 to a word, after a word of zeros: word j holds the
+// bits of weight 2^-(64j-63) to 2^-64j.
+constexpr uint64_t twooverpi[] = {
+	0x0000000000000000, 0xa2f9836e4e441529, 0xfc2757d1f534ddc0,
+	0xdb6295993c439041, 0xfe5163abdebbc561,
 };
 
-// 2^15 <= |x| < 2^128.
-reduced large(float x)
-{
-	// |x| = m 2^e, m an integer of 24 bits, e >= -8.  128 bits of 2/pi
-	// 2^e, weights 2^1 to 2^-126: from bit e - 1 of 2/pi on, shifted by
-	// the leading word of zeros.
-	uint32_t b = bits(x) & 0x7fffffff;
-	uint32_t m = (b & 0x7fffff) | 0x800000;
-	int e = static_cast<int>(b >> 23) - 150;
-	int n = e - 1 + 31;
-	int w = n >> 5, s = n & 31;
-	uint32_t g[4];
-	for (int j = 0; j < 4; j++) {
-		uint64_t pair =
-			static_cast<uint64_t>(twooverpi[w + j]) << 32 | twooverpi[w + j + 1];
-		g[j] = static_cast<uint32_t>((pair << s) >> 32);
+// The 128 bits of 2/pi 2^e, weights 2^1 to 2^-126, for each exponent e
+// of |x| = m 2^e from 2^15 on, m an integer of 24 bits: e from -8 to 104,
+// bit e - 1 of 2/pi on, shifted by the leading word of zeros.  Made once,
+// by the compiler, so that the reduction takes them with no shift.
+struct window {
+	uint64_t hi, lo;
+};
+
+constexpr int lowexponent = -8, highexponent = 104;
+
+struct windowtable {
+	window row[highexponent - lowexponent + 1];
+};
+
+constexpr windowtable windows = [] {
+	windowtable t{};
+	for (int e = lowexponent; e <= highexponent; e++) {
+		int q = e - 1 + 63, w = q >> 6, s = q & 63;
+		// (v >> 1) >> (63 - s) is v >> (64 - s), and 0 where s is 0.
+		auto join = [s](uint64_t a, uint64_t b) { return a << s | (b >> 1) >> (63 - s); };
+		t.row[e - lowexponent] = {join(twooverpi[w], twooverpi[w + 1]),
+					  join(twooverpi[w + 1], twooverpi[w + 2])};
 	}
+	return t;
+}();
+
+// 2^15 <= |x| < 2^128.
+[[gnu::always_inline]] inline reduced large(float x)
+{
+	uint32_t b = bits(x) & 0x7fffffff;
+	uint64_t m = (b & 0x7fffff) | 0x800000;
+	const window& g = windows.row[(b >> 23) - 150 - lowexponent];
 	// m times them, modulo 2^128: |x| 2/pi modulo 4 in units of 2^-126,
 	// which is |x| 64/pi modulo 128 in units of 2^-121, short of the true
-	// value by less than m units, 2^-97.
-	uint64_t p3 = static_cast<uint64_t>(m) * g[3];
-	uint64_t p2 = static_cast<uint64_t>(m) * g[2] + (p3 >> 32);
-	uint64_t p1 = static_cast<uint64_t>(m) * g[1] + (p2 >> 32);
-	uint64_t p0 = static_cast<uint64_t>(m) * g[0] + (p1 >> 32);
-	auto r0 = static_cast<uint32_t>(p0), r1 = static_cast<uint32_t>(p1);
-	auto r2 = static_cast<uint32_t>(p2), r3 = static_cast<uint32_t>(p3);
-	// k in the top 7 bits, the fraction in the 121 below, here in units
-	// of 2^-128 and signed: from 1/2 on it is the fraction less 1, and k
-	// one more.
-	uint32_t k = r0 >> 25;
-	uint64_t hi = static_cast<uint64_t>(r0) << 39 | static_cast<uint64_t>(r1) << 7 | r2 >> 25;
-	uint64_t lo = static_cast<uint64_t>(r2) << 39 | static_cast<uint64_t>(r3) << 7;
-	bool negative = (hi >> 63) != 0;
-	if (negative) {
-		hi = ~hi + (lo == 0 ? 1 : 0);
-		lo = ~lo + 1;
-		k++;
-	}
-	// Its leading 64 bits, then the nearest 53: it is at least 2^-25, so
-	// they lie within hi and lo.
-	int lead = std::countl_zero(hi);
-	uint64_t f = lead == 0 ? hi : hi << lead | lo >> (64 - lead);
-	uint64_t top = (f >> 11) + ((f >> 10) & 1);
-	double t = static_cast<double>(static_cast<int64_t>(top)) * power2(-53 - lead);
-	if (negative != (x < 0))
-		t = -t;
-	if (x < 0)
-		k = 0 - k;
+	// value by less than m units, 2^-97.  m g.lo from two products of 32
+	// bits by 24, which 64-bit machines and i386 alike make.
+	uint64_t low = m * (g.lo & 0xffffffff), high = m * (g.lo >> 32);
+	uint64_t pl = low + (high << 32);
+	uint64_t ph = m * g.hi + (high >> 32) + static_cast<uint64_t>(pl < low);
+	// k, the nearest integer, in the top 7 bits once 1/2 is added; the
+	// fraction less k in the 121 below, signed: its top 64 bits as a
+	// two's complement integer, the 57 below it as a positive one.
+	auto k = static_cast<uint32_t>((ph + (uint64_t{1} << 56)) >> 57);
+	auto hi = static_cast<int64_t>(ph << 7 | pl >> 57);
+	auto lo = static_cast<int64_t>((pl << 7) >> 11);
+	// t rounded twice: the top part, exact below 2^53, and the sum.
+	double t = static_cast<double>(hi) * 0x1p-64 + static_cast<double>(lo) * 0x1p-117;
+	// t and k take the sign of x: two's complement of k, the sign bit of
+	// t, where x is negative.
+	uint32_t xsign = bits(x) >> 31;
+	t = std::bit_cast<double>(std::bit_cast<uint64_t>(t) ^ static_cast<uint64_t>(xsign) << 63);
+	k = (k ^ (0 - xsign)) + xsign;
 	return {t, k};
 }
 
@@ -273,7 +272,7 @@ constexpr double c6 = -0x1.55d25dd0dd66bp-36;
 
 // sin x and cos x from the reduced argument: sin(a + b) and cos(a + b),
 // a = k pi/64 from the table, b = pi t/64 from the polynomials.
-[[gnu::always_inline]] inline widepair evaluate(reduced r)
+[[gnu::always_inline]] inline lanes evaluate(reduced r)
 {
 	// {sin b, cos b} = {t s1, 1 + z c2} + {t z, z^2} {s3 + z s5, c4 + z c6},
 	// z = t^2: the two polynomials in one, with a short chain of
@@ -285,14 +284,13 @@ constexpr double c6 = -0x1.55d25dd0dd66bp-36;
 	lanes b = low + (tz * zz) * high;
 	// {sin b cos a + cos b sin a, cos b cos a - sin b sin a}.
 	const step& a = steps.row[r.k % 128];
-	lanes v = b * a.c + lanes{b[1], b[0]} * a.s;
-	return {v[0], v[1]};
+	return b * a.c + lanes{b[1], b[0]} * a.s;
 }
 
 // The argument's three reductions.
 enum class range { small, moderate, large };
 
-template <range r> [[gnu::always_inline]] inline widepair kernel(float x)
+template <range r> [[gnu::always_inline]] inline lanes kernel(float x)
 {
 	if constexpr (r == range::small)
 		return evaluate(small(x));
@@ -307,41 +305,42 @@ template <range r> [[gnu::always_inline]] inline widepair kernel(float x)
 // after.  The control word goes through memory in the asm statements
 // that change it, and so do x and the results: the kernel's arithmetic
 // can be moved neither before the first nor after the second.
-template <range r> [[gnu::always_inline]] inline widepair binary64(float x)
+template <range r> [[gnu::always_inline]] inline lanes binary64(float x)
 {
 	uint16_t saved = 0;
 	asm volatile("fnstcw %0" : "=m"(saved));
 	auto pc53 = static_cast<uint16_t>((saved & ~0x300) | 0x200);
 	asm volatile("fldcw %1" : "+m"(x) : "m"(pc53));
-	widepair v = kernel<r>(x);
-	asm volatile("fldcw %2" : "+m"(v.s), "+m"(v.c) : "m"(saved));
+	lanes v = kernel<r>(x);
+	asm volatile("fldcw %1" : "+m"(v) : "m"(saved));
 	return v;
 }
 #else
-template <range r> [[gnu::always_inline]] inline widepair binary64(float x)
+template <range r> [[gnu::always_inline]] inline lanes binary64(float x)
 {
 	return kernel<r>(x);
 }
 #endif
 
-// From 2^15 on, out of line: rarer, and longer.
-[[gnu::noinline]] widepair largepair(float x)
+// From 2^15 on, out of line: rarer, and longer.  The pair is returned
+// in one register where the machine has them.
+[[gnu::always_inline]] inline lanes largepair(float x)
 {
 	return binary64<range::large>(x);
 }
 
 // sin x and cos x in binary64, b the bits of |x|: what sinecosine rounds.
-[[gnu::always_inline]] inline widepair wide(float x, uint32_t b)
+[[gnu::always_inline]] inline lanes wide(float x, uint32_t b)
 {
 	if (b - tinybits < smallbits - tinybits) [[likely]]
 		return binary64<range::small>(x);
 	if (b - smallbits < largebits - smallbits)
 		return binary64<range::moderate>(x);
 	if (b < tinybits)
-		return {x, 1};
+		return lanes{x, 1};
 	if (b < infbits)
 		return largepair(x);
-	return {x - x, x - x};
+	return lanes{x - x, x - x};
 }
 
 /*
@@ -397,9 +396,9 @@ static_assert(
 // The floats nearest to w, each rounded once, both by one conversion;
 // the cosine's bits go through an integer register, a shuffle fewer on
 // x86-64.
-[[gnu::always_inline]] inline void rounded(widepair w, float& s, float& c)
+[[gnu::always_inline]] inline void rounded(lanes w, float& s, float& c)
 {
-	lanefloats f = __builtin_convertvector(lanes{w.s, w.c}, lanefloats);
+	lanefloats f = __builtin_convertvector(w, lanefloats);
 	s = f[0];
 	constexpr int second = std::endian::native == std::endian::little ? 32 : 0;
 	auto word = static_cast<uint32_t>(std::bit_cast<uint64_t>(f) >> second);
@@ -420,7 +419,8 @@ static_assert(
 
 widepair widesinecosine(float x)
 {
-	return wide(x, bits(x) & 0x7fffffff);
+	lanes w = wide(x, bits(x) & 0x7fffffff);
+	return {w[0], w[1]};
 }
 
 void sinecosine(float x, float& s, float& c)
