@@ -30,7 +30,7 @@
  *
  * 2. sin b = t S(t^2) and cos b = 1 + t^2 C(t^2), S and C minimax
  *    polynomials of 3 terms each, their coefficients rounded, within
- *    2^-49.33 of sin b relatively and 2^-63.15 of cos b for |t| <=
+ *    2^-49.32 of sin b relatively and 2^-63.14 of cos b for |t| <=
  *    0.50042.  Both at once, in two lanes (see lanes below): {t s1, 1 + z
  *    c2} + {t z, z^2} {s3 + z s5, c4 + z c6}, z = t^2.
  *
@@ -138,6 +138,12 @@ constexpr double sinestep(uint32_t k)
  */
 using lanes [[gnu::vector_size(16)]] = double;
 using lanefloats [[gnu::vector_size(8)]] = float;
+
+// {sin, cos}, as the functions below return them: a vector in a struct,
+// which i386 returns with no change of its calling convention.
+struct both {
+	lanes v;
+};
 
 // Row k of the table: {cos, cos} and {sin, -sin} of k pi/64.
 struct step {
@@ -263,7 +269,7 @@ constexpr windowtable windows = [] {
 }
 
 // sin(pi t/64) = t S(t^2) and cos(pi t/64) = 1 + t^2 C(t^2) for |t| <=
-// 0.50042, within 2^-49.33 of sin(pi t/64), relatively, and 2^-63.15 of
+// 0.50042, within 2^-49.32 of sin(pi t/64), relatively, and 2^-63.14 of
 // cos(pi t/64): minimax polynomials, their coefficients rounded.
 constexpr double s1 = 0x1.921fb54442d0fp-5, s3 = -0x1.4abbce61018e0p-16;
 constexpr double s5 = 0x1.4669f97556af5p-29;
@@ -272,7 +278,7 @@ constexpr double c6 = -0x1.55d25dd0dd66bp-36;
 
 // sin x and cos x from the reduced argument: sin(a + b) and cos(a + b),
 // a = k pi/64 from the table, b = pi t/64 from the polynomials.
-[[gnu::always_inline]] inline lanes evaluate(reduced r)
+[[gnu::always_inline]] inline both evaluate(reduced r)
 {
 	// {sin b, cos b} = {t s1, 1 + z c2} + {t z, z^2} {s3 + z s5, c4 + z c6},
 	// z = t^2: the two polynomials in one, with a short chain of
@@ -284,13 +290,13 @@ constexpr double c6 = -0x1.55d25dd0dd66bp-36;
 	lanes b = low + (tz * zz) * high;
 	// {sin b cos a + cos b sin a, cos b cos a - sin b sin a}.
 	const step& a = steps.row[r.k % 128];
-	return b * a.c + lanes{b[1], b[0]} * a.s;
+	return {b * a.c + lanes{b[1], b[0]} * a.s};
 }
 
 // The argument's three reductions.
 enum class range { small, moderate, large };
 
-template <range r> [[gnu::always_inline]] inline lanes kernel(float x)
+template <range r> [[gnu::always_inline]] inline both kernel(float x)
 {
 	if constexpr (r == range::small)
 		return evaluate(small(x));
@@ -305,42 +311,35 @@ template <range r> [[gnu::always_inline]] inline lanes kernel(float x)
 // after.  The control word goes through memory in the asm statements
 // that change it, and so do x and the results: the kernel's arithmetic
 // can be moved neither before the first nor after the second.
-template <range r> [[gnu::always_inline]] inline lanes binary64(float x)
+template <range r> [[gnu::always_inline]] inline both binary64(float x)
 {
 	uint16_t saved = 0;
 	asm volatile("fnstcw %0" : "=m"(saved));
 	auto pc53 = static_cast<uint16_t>((saved & ~0x300) | 0x200);
 	asm volatile("fldcw %1" : "+m"(x) : "m"(pc53));
-	lanes v = kernel<r>(x);
-	asm volatile("fldcw %1" : "+m"(v) : "m"(saved));
+	both v = kernel<r>(x);
+	asm volatile("fldcw %1" : "+m"(v.v) : "m"(saved));
 	return v;
 }
 #else
-template <range r> [[gnu::always_inline]] inline lanes binary64(float x)
+template <range r> [[gnu::always_inline]] inline both binary64(float x)
 {
 	return kernel<r>(x);
 }
 #endif
 
-// From 2^15 on, out of line: rarer, and longer.  The pair is returned
-// in one register where the machine has them.
-[[gnu::always_inline]] inline lanes largepair(float x)
-{
-	return binary64<range::large>(x);
-}
-
 // sin x and cos x in binary64, b the bits of |x|: what sinecosine rounds.
-[[gnu::always_inline]] inline lanes wide(float x, uint32_t b)
+[[gnu::always_inline]] inline both wide(float x, uint32_t b)
 {
 	if (b - tinybits < smallbits - tinybits) [[likely]]
 		return binary64<range::small>(x);
 	if (b - smallbits < largebits - smallbits)
 		return binary64<range::moderate>(x);
 	if (b < tinybits)
-		return lanes{x, 1};
+		return {lanes{x, 1}};
 	if (b < infbits)
-		return largepair(x);
-	return lanes{x - x, x - x};
+		return binary64<range::large>(x);
+	return {lanes{x - x, x - x}};
 }
 
 /*
@@ -396,9 +395,9 @@ static_assert(
 // The floats nearest to w, each rounded once, both by one conversion;
 // the cosine's bits go through an integer register, a shuffle fewer on
 // x86-64.
-[[gnu::always_inline]] inline void rounded(lanes w, float& s, float& c)
+[[gnu::always_inline]] inline void rounded(both w, float& s, float& c)
 {
-	lanefloats f = __builtin_convertvector(w, lanefloats);
+	lanefloats f = __builtin_convertvector(w.v, lanefloats);
 	s = f[0];
 	constexpr int second = std::endian::native == std::endian::little ? 32 : 0;
 	auto word = static_cast<uint32_t>(std::bit_cast<uint64_t>(f) >> second);
@@ -419,8 +418,8 @@ static_assert(
 
 widepair widesinecosine(float x)
 {
-	lanes w = wide(x, bits(x) & 0x7fffffff);
-	return {w[0], w[1]};
+	both w = wide(x, bits(x) & 0x7fffffff);
+	return {w.v[0], w.v[1]};
 }
 
 void sinecosine(float x, float& s, float& c)
