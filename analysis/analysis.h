@@ -24,15 +24,5 @@ struct result {
 result analyse(int32_t ncamp, float xinf, float xsup, table& t);
 
 // Whether analyse runs in the machine's own x87 arithmetic; false where
-// it runs in software.
+// it runs in software (software.h).
 extern const bool nativearithmetic;
-
-// The same analysis in the software arithmetic, whatever the machine:
-// the one that analyse uses where long double is not the x87 format, or
-// where the build asks for it (DERIV_SOFTWARE).
-result analysesoftware(int32_t ncamp, float xinf, float xsup, table& t);
-
-// Ends the program, saying on standard error where the software
-// arithmetic failed: what Boost's would throw (multiprecision.h), none of
-// which a run can meet.
-[[noreturn]] void arithmeticfault(const char* file, int line);

@@ -14,7 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/multiprecision.h"
+#include "analysis/software.h"
+#include "tests/precise.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Sine and cosine of a float rounded to the nearest float, in binary64
-// arithmetic of the program's own, and at 333 bits where that is too close.
+// arithmetic of the program's own, and from a table where that is too
+// close.
 #include "analysis/sincos.h"
 
 #include <bit>
@@ -7,8 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-
-#include "analysis/multiprecision.h"
 
 /*
  * Sine and cosine of a float x, in binary64 arithmetic, no library call.
@@ -24,13 +23,14 @@
  *    the product and the rest of 64/pi.  From 2^15 on, by Payne and
  *    Hanek: 128 bits of 2^e 2/pi from weight 2 down, times the integer m
  *    of |x| = m 2^e, give x 64/pi modulo 128 within 2^-97, in integer
- *    arithmetic, and t its fraction rounded to 53 bits.  No float lies
+ *    arithmetic, and t its fraction, its top 64 bits converted to a
+ *    double and the rest added: within 2 u |t|.  No float lies
  *    closer to a multiple of pi/2 than 2^-29.2 (x = 16367173 2^72): there
  *    t is at least 2^-24.8, so every result is a normal float.
  *
  * 2. sin b = t S(t^2) and cos b = 1 + t^2 C(t^2), S and C minimax
  *    polynomials of 3 terms each, their coefficients rounded, within
- *    2^-49.33 of sin b relatively and 2^-63.15 of cos b for |t| <=
+ *    2^-49.32 of sin b relatively and 2^-63.14 of cos b for |t| <=
  *    0.50042.  Both at once, in two lanes (see lanes below): {t s1, 1 + z
  *    c2} + {t z, z^2} {s3 + z s5, c4 + z c6}, z = t^2.
  *
@@ -49,22 +49,21 @@
  *    most about twice the result and errs by 4 u of itself, and sin b
  *    cos a at most the result and errs by 16.9 u; the sum rounds once
  *    more: 26 u, and an absolute error of t of d adds pi/64 d /
- *    sin(pi/128) = 2 d.  So: from 2^15 on within 27 u, the test below
- *    allows 128; from 14 to 2^15 within 27 u, or near a multiple of
+ *    sin(pi/128) = 2 d.  So: from 2^15 on within 28 u; from 14 to
+ *    2^15 within 27 u, or near a multiple of
  *    pi/2, where |x|/|t| is up to 2^31.5, within 74 u.  Below 14 the
  *    absolute error of t, up to 2^-43.8, adds up to 2^-48.2 to the
  *    result: within 2^-47.2 of it, which for the results near 0, near the
  *    multiples of pi/2, is no bound that keeps them from a midpoint.
  *
- * 5. Rounding.  From 2^15 on each double is rounded to float unless it
- *    lies within 128 units of a midpoint between two floats, and those
- *    are settled at 333 bits.  Below 2^15 each double is rounded to float
- *    with no test: sincos_proof shows, for every float, that all of them
- *    round right but the sine of 9830.3984375, whose double lies one unit
- *    past a midpoint, and which is settled at 333 bits too.  That holds on
- *    every machine because the doubles are the same bits on every machine:
- *    no fused multiply-add (the build has -ffp-contract=off), and every
- *    operation one IEEE binary64 operation, rounding to nearest.
+ * 5. Rounding.  Each double is rounded to float once, with no test:
+ *    sincos_proof shows, for every float, that all of them round right
+ *    but four, whose doubles lie closer to a midpoint between two floats
+ *    than they err, and whose right results are a table's (hard below).
+ *    That holds on every machine because the doubles are the same bits on
+ *    every machine: no fused multiply-add (the build has
+ *    -ffp-contract=off), and every operation one IEEE binary64
+ *    operation, rounding to nearest.
  *
  * On i386 g++ and clang evaluate double in the x87 registers with a
  * 64-bit significand: there the kernel runs with the x87 precision
@@ -79,100 +78,9 @@ static_assert(std::numeric_limits<float>::is_iec559);
 
 namespace {
 
-namespace mp = boost::multiprecision;
-
-// 333 bits: enough for sine and cosine of any float, the reduction of an
-// argument near 2^128 by multiples of pi included, to be exact far beyond
-// single precision.
-using precise =
-	mp::number<mp::backends::cpp_bin_float<333, mp::backends::digit_base_2>, mp::et_off>;
-
-enum class function { sine, cosine };
-
 uint32_t bits(float v)
 {
 	return std::bit_cast<uint32_t>(v);
-}
-
-// The float nearest to v, ties to even, whatever way the library's own
-// conversion rounds.
-float nearest(const precise& v)
-{
-	float f = static_cast<float>(v);
-	if (!std::isfinite(f))
-		return f;
-	precise d = abs(v - precise(f));
-	// Its two neighbours are the floats whose bits are one below and one
-	// above; past the largest that is an infinity, and below a zero a
-	// NaN, both passed over.  No call into the mathematics library.
-	for (uint32_t b : {bits(f) - 1, bits(f) + 1}) {
-		float c = std::bit_cast<float>(b);
-		if (!std::isfinite(c))
-			continue;
-		precise dc = abs(v - precise(c));
-		if (dc < d || (dc == d && (bits(c) & 1) == 0)) {
-			f = c;
-			d = dc;
-		}
-	}
-	return f;
-}
-
-// pi/4 to 384 bits, 64 to a word from the binary point down.
-constexpr uint64_t quarterpi[] = {0xc90fdaa22168c234, 0xc4c6628b80dc1cd1, 0x29024e088a67cc74,
-				  0x020bbea63b139b22, 0x514a08798e3404dd, 0xef9519b3cd3a431b};
-
-// pi/2 at 333 bits, summed from its words, the smallest first: shifts and
-// sums of integers alone, where Boost's own pi is read from decimal text,
-// which takes memory.
-precise halfpi()
-{
-	precise p = 0;
-	for (int i = 5; i >= 0; i--)
-		p += ldexp(precise(quarterpi[i]), -64 * i - 63);
-	return p;
-}
-
-// sin r, or cos r, for |r| below 0.8, by the Taylor series: each term
-// r^2 times the last over the next two factors of the factorial, until
-// one changes the sum no more.  About 50 terms at 333 bits, the sum
-// within 2^-326 relatively.
-precise series(const precise& r, function which)
-{
-	bool cosine = which == function::cosine;
-	precise term = cosine ? precise(1) : r;
-	precise sum = term;
-	precise r2 = r * r;
-	for (unsigned n = cosine ? 1 : 2;; n += 2) {
-		term = -(term * r2) / (n * (n + 1));
-		precise next = sum + term;
-		if (next == sum)
-			return sum;
-		sum = next;
-	}
-}
-
-/*
- * The float nearest to sin x or cos x, at 333 bits: x less the multiple k
- * of pi/2 nearest to it, r = x - k pi/2 with |r| <= pi/4 and a hair, then
- * sin(r + j pi/2) with j = k, or k + 1 for the cosine, modulo 4: sin r,
- * cos r, -sin r or -cos r.  pi/2 errs by 2^-332 relatively, so k pi/2 by
- * 2^-204 for the largest float's k, and no float lies closer to a multiple
- * of pi/2 than 2^-30: r keeps more than 170 bits, far more than rounding
- * to a float needs.  Rare, and large: kept out of the loops that call it.
- */
-[[gnu::noinline, gnu::cold]] float precisely(float x, function which)
-{
-	if (!std::isfinite(x))
-		return x - x;
-	precise v(x), p = halfpi();
-	precise k = floor(v / p + 0.5);
-	precise r = v - k * p;
-	int j = static_cast<int>(k - 4 * floor(ldexp(k, -2)));
-	if (which == function::cosine)
-		j++;
-	precise y = series(r, j % 2 == 0 ? function::sine : function::cosine);
-	return nearest(j % 4 < 2 ? y : precise(-y));
 }
 
 // sin k pi/64 for k = 0 to 32, each the nearest double.
@@ -231,6 +139,12 @@ constexpr double sinestep(uint32_t k)
 using lanes [[gnu::vector_size(16)]] = double;
 using lanefloats [[gnu::vector_size(8)]] = float;
 
+// {sin, cos}, as the functions below return them: a vector in a struct,
+// which i386 returns with no change of its calling convention.
+struct both {
+	lanes v;
+};
+
 // Row k of the table: {cos, cos} and {sin, -sin} of k pi/64.
 struct step {
 	lanes c, s;
@@ -274,7 +188,7 @@ constexpr uint32_t infbits = 0x7f800000;
 constexpr double shift = 0x1.8p52;
 
 // 2^-12 <= |x| < 14.
-reduced small(float x)
+[[gnu::always_inline]] inline reduced small(float x)
 {
 	double h = static_cast<double>(x) * invstep;
 	double n = h + shift;
@@ -282,7 +196,7 @@ reduced small(float x)
 }
 
 // 14 <= |x| < 2^15.
-reduced moderate(float x)
+[[gnu::always_inline]] inline reduced moderate(float x)
 {
 	// h is exact, 24 bits times 29.
 	double a = x;
@@ -292,72 +206,70 @@ reduced moderate(float x)
 	return {t, static_cast<uint32_t>(std::bit_cast<uint64_t>(n))};
 }
 
-// 2^n, for n within binary64's normal exponents.
-double power2(int n)
-{
-	return std::bit_cast<double>(static_cast<uint64_t>(1023 + n) << 52);
-}
-
-// The bits of 2/pi, 32 to a word, after a word of zeros: word j holds the
-// bits of weight 2^-(32j-31) to 2^-32j.
-constexpr uint32_t twooverpi[] = {
-	0x00000000, 0xa2f9836e, 0x4e441529, 0xfc2757d1, 0xf534ddc0, 0xdb629599,
-	0x3c439041, 0xfe5163ab, 0xdebbc561, 0xb7246e3a, 0x424dd2e0, 0x06492eea,
+// The bits of 2/pi, 64 to a word, after a word of zeros: word j holds the
+// bits of weight 2^-(64j-63) to 2^-64j.
+constexpr uint64_t twooverpi[] = {
+	0x0000000000000000, 0xa2f9836e4e441529, 0xfc2757d1f534ddc0,
+	0xdb6295993c439041, 0xfe5163abdebbc561,
 };
 
-// 2^15 <= |x| < 2^128.
-reduced large(float x)
-{
-	// |x| = m 2^e, m an integer of 24 bits, e >= -8.  128 bits of 2/pi
-	// 2^e, weights 2^1 to 2^-126: from bit e - 1 of 2/pi on, shifted by
-	// the leading word of zeros.
-	uint32_t b = bits(x) & 0x7fffffff;
-	uint32_t m = (b & 0x7fffff) | 0x800000;
-	int e = static_cast<int>(b >> 23) - 150;
-	int n = e - 1 + 31;
-	int w = n >> 5, s = n & 31;
-	uint32_t g[4];
-	for (int j = 0; j < 4; j++) {
-		uint64_t pair =
-			static_cast<uint64_t>(twooverpi[w + j]) << 32 | twooverpi[w + j + 1];
-		g[j] = static_cast<uint32_t>((pair << s) >> 32);
+// The 128 bits of 2/pi 2^e, weights 2^1 to 2^-126, for each exponent e
+// of |x| = m 2^e from 2^15 on, m an integer of 24 bits: e from -8 to 104,
+// bit e - 1 of 2/pi on, shifted by the leading word of zeros.  Made once,
+// by the compiler, so that the reduction takes them with no shift.
+struct window {
+	uint64_t hi, lo;
+};
+
+constexpr int lowexponent = -8, highexponent = 104;
+
+struct windowtable {
+	window row[highexponent - lowexponent + 1];
+};
+
+constexpr windowtable windows = [] {
+	windowtable t{};
+	for (int e = lowexponent; e <= highexponent; e++) {
+		int q = e - 1 + 63, w = q >> 6, s = q & 63;
+		// (v >> 1) >> (63 - s) is v >> (64 - s), and 0 where s is 0.
+		auto join = [s](uint64_t a, uint64_t b) { return a << s | (b >> 1) >> (63 - s); };
+		t.row[e - lowexponent] = {join(twooverpi[w], twooverpi[w + 1]),
+					  join(twooverpi[w + 1], twooverpi[w + 2])};
 	}
+	return t;
+}();
+
+// 2^15 <= |x| < 2^128.
+[[gnu::always_inline]] inline reduced large(float x)
+{
+	uint32_t b = bits(x) & 0x7fffffff;
+	uint64_t m = (b & 0x7fffff) | 0x800000;
+	const window& g = windows.row[(b >> 23) - 150 - lowexponent];
 	// m times them, modulo 2^128: |x| 2/pi modulo 4 in units of 2^-126,
 	// which is |x| 64/pi modulo 128 in units of 2^-121, short of the true
-	// value by less than m units, 2^-97.
-	uint64_t p3 = static_cast<uint64_t>(m) * g[3];
-	uint64_t p2 = static_cast<uint64_t>(m) * g[2] + (p3 >> 32);
-	uint64_t p1 = static_cast<uint64_t>(m) * g[1] + (p2 >> 32);
-	uint64_t p0 = static_cast<uint64_t>(m) * g[0] + (p1 >> 32);
-	auto r0 = static_cast<uint32_t>(p0), r1 = static_cast<uint32_t>(p1);
-	auto r2 = static_cast<uint32_t>(p2), r3 = static_cast<uint32_t>(p3);
-	// k in the top 7 bits, the fraction in the 121 below, here in units
-	// of 2^-128 and signed: from 1/2 on it is the fraction less 1, and k
-	// one more.
-	uint32_t k = r0 >> 25;
-	uint64_t hi = static_cast<uint64_t>(r0) << 39 | static_cast<uint64_t>(r1) << 7 | r2 >> 25;
-	uint64_t lo = static_cast<uint64_t>(r2) << 39 | static_cast<uint64_t>(r3) << 7;
-	bool negative = (hi >> 63) != 0;
-	if (negative) {
-		hi = ~hi + (lo == 0 ? 1 : 0);
-		lo = ~lo + 1;
-		k++;
-	}
-	// Its leading 64 bits, then the nearest 53: it is at least 2^-25, so
-	// they lie within hi and lo.
-	int lead = std::countl_zero(hi);
-	uint64_t f = lead == 0 ? hi : hi << lead | lo >> (64 - lead);
-	uint64_t top = (f >> 11) + ((f >> 10) & 1);
-	double t = static_cast<double>(static_cast<int64_t>(top)) * power2(-53 - lead);
-	if (negative != (x < 0))
-		t = -t;
-	if (x < 0)
-		k = 0 - k;
+	// value by less than m units, 2^-97.  m g.lo from two products of 32
+	// bits by 24, which 64-bit machines and i386 alike make.
+	uint64_t low = m * (g.lo & 0xffffffff), high = m * (g.lo >> 32);
+	uint64_t pl = low + (high << 32);
+	uint64_t ph = m * g.hi + (high >> 32) + static_cast<uint64_t>(pl < low);
+	// k, the nearest integer, in the top 7 bits once 1/2 is added; the
+	// fraction less k in the 121 below, signed: its top 64 bits as a
+	// two's complement integer, the 57 below it as a positive one.
+	auto k = static_cast<uint32_t>((ph + (uint64_t{1} << 56)) >> 57);
+	auto hi = static_cast<int64_t>(ph << 7 | pl >> 57);
+	auto lo = static_cast<int64_t>((pl << 7) >> 11);
+	// t rounded twice: the top part, exact below 2^53, and the sum.
+	double t = static_cast<double>(hi) * 0x1p-64 + static_cast<double>(lo) * 0x1p-117;
+	// t and k take the sign of x: two's complement of k, the sign bit of
+	// t, where x is negative.
+	uint32_t xsign = bits(x) >> 31;
+	t = std::bit_cast<double>(std::bit_cast<uint64_t>(t) ^ static_cast<uint64_t>(xsign) << 63);
+	k = (k ^ (0 - xsign)) + xsign;
 	return {t, k};
 }
 
 // sin(pi t/64) = t S(t^2) and cos(pi t/64) = 1 + t^2 C(t^2) for |t| <=
-// 0.50042, within 2^-49.33 of sin(pi t/64), relatively, and 2^-63.15 of
+// 0.50042, within 2^-49.32 of sin(pi t/64), relatively, and 2^-63.14 of
 // cos(pi t/64): minimax polynomials, their coefficients rounded.
 constexpr double s1 = 0x1.921fb54442d0fp-5, s3 = -0x1.4abbce61018e0p-16;
 constexpr double s5 = 0x1.4669f97556af5p-29;
@@ -366,7 +278,7 @@ constexpr double c6 = -0x1.55d25dd0dd66bp-36;
 
 // sin x and cos x from the reduced argument: sin(a + b) and cos(a + b),
 // a = k pi/64 from the table, b = pi t/64 from the polynomials.
-widepair evaluate(reduced r)
+[[gnu::always_inline]] inline both evaluate(reduced r)
 {
 	// {sin b, cos b} = {t s1, 1 + z c2} + {t z, z^2} {s3 + z s5, c4 + z c6},
 	// z = t^2: the two polynomials in one, with a short chain of
@@ -378,14 +290,13 @@ widepair evaluate(reduced r)
 	lanes b = low + (tz * zz) * high;
 	// {sin b cos a + cos b sin a, cos b cos a - sin b sin a}.
 	const step& a = steps.row[r.k % 128];
-	lanes v = b * a.c + lanes{b[1], b[0]} * a.s;
-	return {v[0], v[1]};
+	return {b * a.c + lanes{b[1], b[0]} * a.s};
 }
 
 // The argument's three reductions.
 enum class range { small, moderate, large };
 
-template <range r> widepair kernel(float x)
+template <range r> [[gnu::always_inline]] inline both kernel(float x)
 {
 	if constexpr (r == range::small)
 		return evaluate(small(x));
@@ -400,120 +311,121 @@ template <range r> widepair kernel(float x)
 // after.  The control word goes through memory in the asm statements
 // that change it, and so do x and the results: the kernel's arithmetic
 // can be moved neither before the first nor after the second.
-template <range r> widepair binary64(float x)
+template <range r> [[gnu::always_inline]] inline both binary64(float x)
 {
 	uint16_t saved = 0;
 	asm volatile("fnstcw %0" : "=m"(saved));
 	auto pc53 = static_cast<uint16_t>((saved & ~0x300) | 0x200);
 	asm volatile("fldcw %1" : "+m"(x) : "m"(pc53));
-	widepair v = kernel<r>(x);
-	asm volatile("fldcw %2" : "+m"(v.s), "+m"(v.c) : "m"(saved));
+	both v = kernel<r>(x);
+	asm volatile("fldcw %1" : "+m"(v.v) : "m"(saved));
 	return v;
 }
 #else
-template <range r> widepair binary64(float x)
+template <range r> [[gnu::always_inline]] inline both binary64(float x)
 {
 	return kernel<r>(x);
 }
 #endif
 
-/*
- * From 2^15 on, a double w within 128 units of its last place of sin x or
- * cos x rounds to the right float unless it lies that close to the
- * midpoint between two floats.  Every such result is a normal float, at
- * least sin 2^-29.2, and its midpoints are where the 29 bits that
- * rounding drops are 1 and then all zeros: the test is a few integer
- * operations on the low word of w.  The few that fail it, about one
- * result in two million, are settled in 333 bits.
- */
-constexpr uint32_t units = 128;
-
-// Whether w lies within units of its last place of a midpoint.
-bool nearmidpoint(double w)
+// sin x and cos x in binary64, b the bits of |x|: what sinecosine rounds.
+[[gnu::always_inline]] inline both wide(float x, uint32_t b)
 {
-	constexpr int drop =
-		std::numeric_limits<double>::digits - std::numeric_limits<float>::digits;
-	constexpr uint32_t half = uint32_t{1} << (drop - 1);
-	// The dropped bits' distance from a midpoint's, plus units, modulo
-	// 2^29.
-	auto low = static_cast<uint32_t>(std::bit_cast<uint64_t>(w));
-	return ((low + units - half) & (2 * half - 1)) <= 2 * units;
-}
-
-// sinecosine from 2^15 on.  Out of line, as the rare results below are,
-// so that sinecosine reaches them by a jump and needs no frame.
-[[gnu::noinline]] void largesinecosine(float x, float& s, float& c)
-{
-	widepair w = binary64<range::large>(x);
-	s = nearmidpoint(w.s) ? precisely(x, function::sine) : static_cast<float>(w.s);
-	c = nearmidpoint(w.c) ? precisely(x, function::cosine) : static_cast<float>(w.c);
+	if (b - tinybits < smallbits - tinybits) [[likely]]
+		return binary64<range::small>(x);
+	if (b - smallbits < largebits - smallbits)
+		return binary64<range::moderate>(x);
+	if (b < tinybits)
+		return {lanes{x, 1}};
+	if (b < infbits)
+		return binary64<range::large>(x);
+	return {lanes{x - x, x - x}};
 }
 
 /*
- * Below 2^15 every binary64 value but one lies far enough from a
- * midpoint to round right, as sincos_proof shows float by float: the
- * sine of 9830.3984375 (and of its negative), settled in 333 bits.
+ * The floats whose binary64 sine or cosine rounds to the wrong float:
+ * those values lie closer to a midpoint between two floats than they err.
+ * sincos_proof finds them, shows that the table holds their right results
+ * and that every other float's values round right.  All lie from 14 on.
+ * Each row holds the bits of |x| and the floats nearest to sin |x| and
+ * cos |x|.
  */
-constexpr uint32_t hardbits = 0x46199998;
+struct hardcase {
+	uint32_t x;
+	float s, c;
+};
 
-[[gnu::noinline]] void hardsine(float x, float& s)
+constexpr hardcase hard[] = {
+	{0x46199998, -0x1.63f4bap-2f, -0x1.e01216p-1f},  // 9830.3984375
+	{0x5f18b878, 0x1.5ac1eep-4f, 0x1.fe2976p-1f},    // 1.10046776e19
+	{0x6115cb11, -0x1.f983c2p-3f, 0x1.f0285ep-1f},   // 1.72699834e20
+	{0x67a9242b, -0x1.ff5702p-1f, -0x1.9fdc7p-5f},   // 1.59748045e24
+};
+
+// The rows by a hash of the bits, one row a slot, so that one comparison
+// tells a hard case from every other float; the slots left empty hold 0,
+// which is no float of 14 on.
+constexpr int slotbits = 3;
+
+constexpr uint32_t slot(uint32_t b)
 {
-	s = precisely(x, function::sine);
+	return (b * 5) >> (32 - slotbits);
 }
+
+struct hardtable {
+	hardcase row[1 << slotbits];
+};
+
+constexpr hardtable hashed = [] {
+	hardtable t{};
+	for (const hardcase& h : hard)
+		t.row[slot(h.x)] = h;
+	return t;
+}();
+
+static_assert(
+	[] {
+		for (const hardcase& h : hard)
+			if (hashed.row[slot(h.x)].x != h.x)
+				return false;
+		return true;
+	}(),
+	"two hard cases share a slot: another multiplier, or more slots");
 
 // The floats nearest to w, each rounded once, both by one conversion;
 // the cosine's bits go through an integer register, a shuffle fewer on
 // x86-64.
-void rounded(widepair w, float& s, float& c)
+[[gnu::always_inline]] inline void rounded(both w, float& s, float& c)
 {
-	lanefloats f = __builtin_convertvector(lanes{w.s, w.c}, lanefloats);
+	lanefloats f = __builtin_convertvector(w.v, lanefloats);
 	s = f[0];
 	constexpr int second = std::endian::native == std::endian::little ? 32 : 0;
 	auto word = static_cast<uint32_t>(std::bit_cast<uint64_t>(f) >> second);
 	std::memcpy(&c, &word, sizeof c);
 }
 
+// s and c from the table where x is a hard case, b the bits of |x|.
+[[gnu::always_inline]] inline void settle(float x, uint32_t b, float& s, float& c)
+{
+	const hardcase& h = hashed.row[slot(b)];
+	if (h.x == b) [[unlikely]] {
+		s = x < 0 ? -h.s : h.s;
+		c = h.c;
+	}
+}
+
 }  // namespace
 
 widepair widesinecosine(float x)
 {
-	uint32_t b = bits(x) & 0x7fffffff;
-	if (b - tinybits < smallbits - tinybits)
-		return binary64<range::small>(x);
-	if (b - smallbits < largebits - smallbits)
-		return binary64<range::moderate>(x);
-	if (b < tinybits)
-		return {x, 1};
-	if (b < infbits)
-		return binary64<range::large>(x);
-	return {x - x, x - x};
+	both w = wide(x, bits(x) & 0x7fffffff);
+	return {w.v[0], w.v[1]};
 }
 
 void sinecosine(float x, float& s, float& c)
 {
 	uint32_t b = bits(x) & 0x7fffffff;
-	if (b - tinybits < smallbits - tinybits) [[likely]] {
-		rounded(binary64<range::small>(x), s, c);
-	} else if (b - smallbits < largebits - smallbits) {
-		rounded(binary64<range::moderate>(x), s, c);
-		if (b == hardbits) [[unlikely]]
-			hardsine(x, s);
-	} else if (b < tinybits) {
-		s = x;
-		c = 1;
-	} else if (b < infbits) {
-		largesinecosine(x, s, c);
-	} else {
-		s = c = x - x;
-	}
-}
-
-float precisesine(float x)
-{
-	return precisely(x, function::sine);
-}
-
-float precisecosine(float x)
-{
-	return precisely(x, function::cosine);
+	rounded(wide(x, b), s, c);
+	if (b >= smallbits && b < infbits) [[unlikely]]
+		settle(x, b, s, c);
 }

@@ -6,16 +6,11 @@
 // infinite or NaN x.  The same bits on every machine.
 void sinecosine(float x, float& s, float& c);
 
-// The same from 333-bit arithmetic alone, thousands of times slower: what
-// settles the rare results that the binary64 values would round wrongly,
-// and the reference of the tests.
-float precisesine(float x);
-float precisecosine(float x);
-
 // The binary64 values that sinecosine rounds, the same bits on every
-// machine: from 2^-12 to 14 within 2^-42.8 of sin x and cos x,
-// relatively; from 14 on within 74 units of their last place.  Below
-// 2^-12, x and 1, the floats nearest to sin x and cos x.
+// machine: from 2^-12 to 14 within 2^-47.2 of sin x and cos x,
+// absolutely; from 14 on within 74 units of their last place.  Below
+// 2^-12, x and 1, the floats nearest to sin x and cos x.  Four floats'
+// values round wrongly, and sinecosine takes their results from a table.
 struct widepair {
 	double s;
 	double c;

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/multiprecision.h"
+#include "tests/precise.h"
 
 namespace {
 
@@ -106,10 +106,11 @@ TEST(SineCosine, ZerosAndNonFinite)
 }
 
 /*
- * Of all positive floats these three round wrongly from glibc's double
- * sine or cosine, and our own binary64 values lie as close to a midpoint
- * between two floats: the 333-bit path settles them, the first as the one
- * below 2^15 that sinecosine lists, the others by its test from 2^15 on.
+ * The hard cases: of all positive floats these four are those whose
+ * binary64 sine or cosine rounds to the wrong float, lying within 8 units
+ * of its last place of a midpoint between two floats (the first three
+ * round wrongly from glibc's double sine or cosine too).  sinecosine
+ * takes their results from its table.
  */
 struct hardcase {
 	float x;
@@ -118,9 +119,10 @@ struct hardcase {
 };
 
 const hardcase hard[] = {
-	{0x1.33333p+13f, false, -0x1.63f4bap-2f},  // sin 9830.39844
-	{0x1.3170fp+63f, true, 0x1.fe2976p-1f},    // cos 1.10046776e19
-	{0x1.2b9622p+67f, true, 0x1.f0285ep-1f},   // cos 1.72699834e20
+	{0x1.33333p+13f, false, -0x1.63f4bap-2f},   // sin 9830.39844
+	{0x1.3170fp+63f, true, 0x1.fe2976p-1f},     // cos 1.10046776e19
+	{0x1.2b9622p+67f, true, 0x1.f0285ep-1f},    // cos 1.72699834e20
+	{0x1.524856p+80f, false, -0x1.ff5702p-1f},  // sin 1.59748045e24
 };
 
 TEST(SineCosine, HardCases)
@@ -190,9 +192,6 @@ TEST(SineCosine, Symmetric)
  */
 TEST(SineCosine, WideWithinTheirBound)
 {
-	namespace mp = boost::multiprecision;
-	using precise = mp::number<mp::backends::cpp_bin_float<333, mp::backends::digit_base_2>,
-				   mp::et_off>;
 	// The error of w in units of its last place.
 	auto units = [](double w, const precise& v) {
 		int e;

@@ -1,20 +1,25 @@
-// Sine and cosine, the program's own against glibc's and the x87
-// library's; the analysis at 1000 intervals, natively and in software;
+// Sine and cosine, the program's own against glibc's, the x87 library's
+// and, if given, another library's; the analysis at 1000 intervals, natively and in software;
 // and the 1001-row table formatted and written to a scratch file.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include "analysis/analysis.h"
 #include "analysis/sincos.h"
+#include "analysis/software.h"
 #include "output/table.h"
 
 namespace {
@@ -36,11 +41,15 @@ BENCHMARK_CAPTURE(analysis, native, analyse);
 BENCHMARK_CAPTURE(analysis, software, analysesoftware);
 
 // Sine and cosine of a float, one pair a call, over a set of inputs
-// walked in order: floats drawn uniformly from [-10, 10], and the
-// abscissas of a table on [-3, 3] as the analysis walks them.
-constexpr int uniformcount = 4096;
-float uniform[uniformcount];
+// walked in order: floats drawn uniformly from [-10, 10]; the abscissas of
+// a table on [-3, 3] as the analysis walks them; random finite bit
+// patterns, most of them tiny or huge; and |x| from 1e4 to 1e30, drawn
+// uniformly in its logarithm, either sign.
+constexpr int drawn = 4096;
+float uniform[drawn];
 float grid[maxcamp + 1];
+float patterns[drawn];
+float large[drawn];
 
 template <typename Real, void (*sincosof)(float, Real&, Real&), const float* xs, int n>
 void pairs(benchmark::State& state)
@@ -73,17 +82,65 @@ void x87l(float x, long double& s, long double& c)
 	sincosl(x, &s, &c);
 }
 
+// Another library's sincosf of the same signature as glibc's, correctly
+// rounded say, loaded from the shared library named by --against=PATH:
+// CORE-MATH's cr_sincosf, as doc/speed.md builds it.
+using sincosfof = void (*)(float, float*, float*);
+sincosfof other;
+
+void againstf(float x, float& s, float& c)
+{
+	other(x, &s, &c);
+}
+
+template <const float* xs, int n> void registerinput(const std::string& name)
+{
+	benchmark::RegisterBenchmark(("pairs/" + name + "/ours").c_str(),
+				     pairs<float, ours, xs, n>);
+	benchmark::RegisterBenchmark(("pairs/" + name + "/sincosf").c_str(),
+				     pairs<float, glibcf, xs, n>);
+	if (other != nullptr)
+		benchmark::RegisterBenchmark(("pairs/" + name + "/against").c_str(),
+					     pairs<float, againstf, xs, n>);
+}
+
 // Registered in main, by these names.
 void registerpairs()
 {
-	benchmark::RegisterBenchmark("pairs/uniform/ours",
-				     pairs<float, ours, uniform, uniformcount>);
-	benchmark::RegisterBenchmark("pairs/uniform/sincosf",
-				     pairs<float, glibcf, uniform, uniformcount>);
-	benchmark::RegisterBenchmark("pairs/grid/ours", pairs<float, ours, grid, maxcamp + 1>);
-	benchmark::RegisterBenchmark("pairs/grid/sincosf", pairs<float, glibcf, grid, maxcamp + 1>);
+	registerinput<uniform, drawn>("uniform");
+	registerinput<grid, maxcamp + 1>("grid");
+	registerinput<patterns, drawn>("patterns");
+	registerinput<large, drawn>("large");
 	benchmark::RegisterBenchmark("pairs/grid/sincosl",
 				     pairs<long double, x87l, grid, maxcamp + 1>);
+}
+
+// Loads the function to compare with from --against=PATH[:SYMBOL]
+// (cr_sincosf unless named), taking the argument out of argv.
+bool loadagainst(int& argc, char** argv)
+{
+	constexpr std::string_view flag = "--against=";
+	for (int i = 1; i < argc; i++) {
+		std::string_view arg = argv[i];
+		if (arg.substr(0, flag.size()) != flag)
+			continue;
+		std::string path(arg.substr(flag.size())), symbol = "cr_sincosf";
+		if (size_t colon = path.rfind(':'); colon != std::string::npos) {
+			symbol = path.substr(colon + 1);
+			path.resize(colon);
+		}
+		void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+		void* f = lib != nullptr ? dlsym(lib, symbol.c_str()) : nullptr;
+		if (f == nullptr) {
+			std::fprintf(stderr, "deriv_bench: %s\n", dlerror());
+			return false;
+		}
+		other = reinterpret_cast<sincosfof>(f);
+		std::copy(argv + i + 1, argv + argc, argv + i);
+		argc--;
+		i--;
+	}
+	return true;
 }
 
 // Writes the table's rows to fd as the program's saving does.
@@ -129,10 +186,19 @@ int main(int argc, char** argv)
 	if (mkdtemp(dir) == nullptr)
 		return 1;
 	scratch = std::string(dir) + "/deriv_data";
+	if (!loadagainst(argc, argv))
+		return 2;
 	std::mt19937 g(1);
 	std::uniform_real_distribution<float> draw(-10, 10);
 	for (float& x : uniform)
 		x = draw(g);
+	for (float& x : patterns)
+		do
+			x = std::bit_cast<float>(static_cast<uint32_t>(g()));
+		while (!std::isfinite(x));
+	std::uniform_real_distribution<double> exponent(4, 30);
+	for (float& x : large)
+		x = static_cast<float>(std::pow(10.0, exponent(g))) * (g() % 2 != 0 ? -1 : 1);
 	analyse(maxcamp, -3, 3, t);
 	std::copy(std::begin(t.x), std::end(t.x), std::begin(grid));
 	registerpairs();

@@ -68,9 +68,9 @@ for where in bin build; do
 done
 deriv=$program
 
-# Nor where a sine or a cosine is settled in 333 bits: the sine of
-# 9830.3984375, and the cosine of 1.10046776e19 that lies so close to a
-# midpoint, with every allocation failing.
+# Nor where a sine or a cosine is a hard case, taken from its table: the
+# sine of 9830.3984375, and the cosine of 1.10046776e19 that lies so
+# close to a midpoint, with every allocation failing.
 while read -r name input sine cosine; do
 	: >"$counts"
 	RUNWITH="env LD_PRELOAD=$lib ALLOCCOUNT=$counts ALLOCFAIL=1" start "$name" "$(printf '%b.' "$input")"

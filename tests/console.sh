@@ -177,7 +177,7 @@ elif [ "$(cat "$dir/status")" = 141 ]; then ok; else bad pipe "status $(cat "$di
 
 # Every reference case, whole: the table that the built program writes is
 # the stored one, byte for byte.  In the hard ones a sine or a cosine is
-# settled in 333 bits, the one part of a run that takes memory.
+# taken from the table of hard cases.
 while read -r name ncamp xinf xsup; do
 	case $name in '' | '#'*) continue ;; esac
 	start ref-$name "$ncamp"$'\n'"$xinf"$'\n'"$xsup"$'\n\n\n'

@@ -7,7 +7,10 @@
  * its last place of a midpoint between two floats (glibc's own bound is
  * one unit).  Each negative pattern is checked against its positive one,
  * bit for bit: sin(-x) = -sin x, cos(-x) = cos x.  A NaN or an infinity
- * must give NaN.  Any difference fails the run and is named.
+ * must give NaN.  Any difference fails the run and is named.  The hard
+ * cases, whose binary64 values round to the wrong float and which
+ * sinecosine takes from a table, are among what it checks: it counts the
+ * results that differ from their binary64 value's rounding.
  *
  * It also sums a hash of what sinecosine gives for every pattern and its
  * negative, and of the binary64 values that it rounds: two machines that
@@ -44,6 +47,7 @@ constexpr int shown = 40;  // differences printed at most
 std::atomic<uint64_t> next{0};
 std::atomic<uint64_t> differences{0};
 std::atomic<uint64_t> settled{0};  // results that MPFR decided
+std::atomic<uint64_t> tabled{0};   // results that sinecosine takes from its hard cases
 std::atomic<uint64_t> digest{0};
 std::mutex printing;
 
@@ -118,16 +122,17 @@ uint64_t mix(uint64_t v)
 // What sinecosine gives for one pattern and its negative.
 struct results {
 	float x, s, c, sn, cn;
+	widepair w;
 };
 
 // The results of pattern b, their hash and that of the binary64 values
 // added to the digest's sum.
 results digestonly(uint32_t b, uint64_t& sum)
 {
-	results r{std::bit_cast<float>(b), 0, 0, 0, 0};
+	results r{std::bit_cast<float>(b), 0, 0, 0, 0, widesinecosine(std::bit_cast<float>(b))};
 	sinecosine(r.x, r.s, r.c);
 	sinecosine(-r.x, r.sn, r.cn);
-	widepair w = widesinecosine(r.x);
+	const widepair& w = r.w;
 	uint64_t ours = static_cast<uint64_t>(bits(r.s)) << 32 | bits(r.c);
 	uint64_t negatives = static_cast<uint64_t>(bits(r.sn)) << 32 | bits(r.cn);
 	uint64_t wide = mix(std::bit_cast<uint64_t>(w.s) ^ mix(std::bit_cast<uint64_t>(w.c)));
@@ -137,7 +142,7 @@ results digestonly(uint32_t b, uint64_t& sum)
 
 void check(uint32_t b, uint64_t& sum)
 {
-	auto [x, s, c, sn, cn] = digestonly(b, sum);
+	auto [x, s, c, sn, cn, w] = digestonly(b, sum);
 	if (!std::isfinite(x)) {
 		if (!std::isnan(s) || !std::isnan(sn))
 			differ("sin", x, s, std::numeric_limits<float>::quiet_NaN());
@@ -156,6 +161,11 @@ void check(uint32_t b, uint64_t& sum)
 		differ("sin", -x, sn, -s);
 	if (bits(cn) != bits(c))
 		differ("cos", -x, cn, c);
+	// The results that differ from their binary64 value's rounding: the
+	// hard cases', proven right above as every other.
+	if (bits(static_cast<float>(w.s)) != bits(s) || bits(static_cast<float>(w.c)) != bits(c))
+		tabled += (bits(static_cast<float>(w.s)) != bits(s)) +
+			  (bits(static_cast<float>(w.c)) != bits(c));
 }
 
 // The proof, or the digest alone, of the chunks of patterns that this
@@ -200,8 +210,9 @@ int main(int argc, char** argv)
 	if (!digestmode)
 		std::printf("every float: %" PRIu64
 			    " patterns and their negatives, sine and cosine; "
-			    "%" PRIu64 " results settled by MPFR; %" PRIu64 " differences\n",
-			    patterns, settled.load(), differences.load());
+			    "%" PRIu64 " results settled by MPFR; %" PRIu64
+			    " from the table of hard cases; %" PRIu64 " differences\n",
+			    patterns, settled.load(), tabled.load(), differences.load());
 	std::printf("digest of the results and binary64 values: %016" PRIx64 "\n", digest.load());
 	if (!digestmode)
 		std::printf("%.0f s with %d threads\n", seconds, threads);
