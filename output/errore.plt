@@ -444,10 +444,14 @@ do for [_i = 1 : steps] {
 }
 arm = _first == 0 ? 2 : _fall && _rise && hstar == hstar ? 0 : (_last > _first && h <= pi / 2 ? ME[_last] > ME[_first] : \
 	steptruncation(MH[_last]) > stepround(MH[_last])) ? 1 : -1
-shows = arm == 2 ? "" : arm == 0 ? "la V: con passi minori di h* domina l'arrotondamento,\ncon passi maggiori il troncamento" : arm > 0 ? \
-	"solo il ramo del troncamento:\nl'arrotondamento si vedrebbe con passi " . \
+# Each on two lines, but on one in a picture less than 640 pixels tall,
+# which has smaller type, and no room for more lines.
+short = !textmode && tall > 0 && tall < 640
+_nl = short ? " " : "\n"
+shows = arm == 2 ? "" : arm == 0 ? "la V: con passi minori di h* domina l'arrotondamento,"._nl."con passi maggiori il troncamento" : arm > 0 ? \
+	"solo il ramo del troncamento:"._nl."l'arrotondamento si vedrebbe con passi " . \
 		(hstar == hstar && hstar < MH[_first] ? "minori di h*" : "minori, in una tabella più fitta") : \
-	"solo il ramo dell'arrotondamento:\nil troncamento si vedrebbe con passi " . \
+	"solo il ramo dell'arrotondamento:"._nl."il troncamento si vedrebbe con passi " . \
 		(hstar == hstar && hstar > MH[_last] ? "maggiori di h*" : "maggiori, su un intervallo più ampio")
 shows = shows . (stepzeros == 0 ? "" : (shows eq "" ? "" : "\n") . (stepzeros == 1 ? \
 	"1 passo con errore nullo, non disegnato su scala logaritmica" : \
@@ -478,7 +482,6 @@ stepgraph = "plot $theory using 1:2 ".dashed("=")." lc 'black' title 'maggiorazi
 # is a page of its own, the error against x first, so that the step
 # panel, the lesson, stays on the screen.  A picture less than 640 pixels
 # tall has smaller type.
-short = !textmode && tall > 0 && tall < 640
 # The panels' shares of the height: each has a line for each line of
 # its title, tics, label and key and for the space between them; of the
 # height left, the plot of the error against x takes a third of the
@@ -493,7 +496,7 @@ _tall = tall > 0 ? tall : 640
 _free = _tall - (headlines + 9 + steplines + 9) * _line
 _lower = least(_free / 2, _tall / 6)
 split = 1 - (least(_tall / 3.0, _free - _lower) + (headlines + 9) * _line) / _tall
-split = short ? 0.42 : split < 0.3 ? 0.3 : split > 0.5 ? 0.5 : split
+split = short ? 0.46 : split < 0.3 ? 0.3 : split > 0.5 ? 0.5 : split
 above = "set origin 0, split; set size 1, 1 - split"
 below = "set origin 0, 0; set size 1, split"
 if (steps == 0) {
