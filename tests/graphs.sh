@@ -63,6 +63,7 @@ acrossmilli 1000\n-1e-3\n1e-3\n\n\n
 negative 20\n-5\n-2\n\n\n
 negsmall 30\n-0.002\n-0.001\n\n\n
 negthree 10\n-3\n-1\n\n\n
+ninek 1000\n9830\n9831\n\n\n
 equal 3\n2\n2\n\n\n
 infinite 10\n0\ninf\n\n\n
 TABLES
@@ -594,6 +595,7 @@ one solo il ramo del troncamento:\nl'arrotondamento si vedrebbe con passi minori
 hundred solo il ramo del troncamento
 circle solo il ramo del troncamento
 small la V: con passi minori di h* domina l'arrotondamento,\ncon passi maggiori il troncamento
+ninek la V: con passi minori di h* domina l'arrotondamento,\ncon passi maggiori il troncamento
 twenty solo il ramo del troncamento:\nl'arrotondamento si vedrebbe con passi minori, in una tabella pi
 forty solo il ramo del troncamento:\nl'arrotondamento si vedrebbe con passi minori, in una tabella pi
 hundredslope solo il ramo del troncamento:\nl'arrotondamento si vedrebbe con passi minori, in una tabella pi
