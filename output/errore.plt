@@ -354,8 +354,8 @@ if (steps > 0) {
 	# or from one alone: the sum there is the truncation of those few.
 	nohstar = _top == 0 ? "nessun h*: ogni passo supera un quarto del periodo di sin(x)" : \
 		hstar != hstar ? "nessun h*: la maggiorazione decresce fino al passo più lungo della tabella" : \
-		starts(hstar) < 2 ? sprintf("nessun h*: la maggiorazione è minima a s = %.3g, su un nodo soltanto", hstar) : \
-		starts(hstar) < 0.75 * last ? sprintf("nessun h*: la maggiorazione è minima a s = %.3g, su soli %d nodi di %d", \
+		starts(hstar) < 2 ? sprintf("nessun h*: il minimo della maggiorazione, a s = %.3g, usa un solo nodo", hstar) : \
+		starts(hstar) < 0.75 * last ? sprintf("nessun h*: il minimo della maggiorazione, a s = %.3g, usa solo %d nodi su %d", \
 			hstar, starts(hstar), rows) : ""
 	hstar = nohstar eq "" ? hstar : NaN
 
@@ -425,7 +425,8 @@ if (steps > 0) {
 # or where every step is past a quarter of the period and the error
 # about the same at each, that of the term the larger there; and which
 # steps would show the other: those beyond h*, where h* lies beyond the
-# points, or else those of another table.
+# points, or else those of another table (no table at all, where even h
+# is past a quarter of the period: that is said below).
 _first = 0
 _last = 0
 _least = 0
@@ -449,8 +450,8 @@ arm = _first == 0 ? 2 : _fall && _rise && hstar == hstar ? 0 : (_last > _first &
 short = !textmode && tall > 0 && tall < 640
 _nl = short ? " " : "\n"
 shows = arm == 2 ? "" : arm == 0 ? "la V: con passi minori di h* domina l'arrotondamento,"._nl."con passi maggiori il troncamento" : arm > 0 ? \
-	"solo il ramo del troncamento:"._nl."l'arrotondamento si vedrebbe con passi " . \
-		(hstar == hstar && hstar < MH[_first] ? "minori di h*" : "minori, in una tabella più fitta") : \
+	"solo il ramo del troncamento" . (h > pi / 2 ? "" : ":"._nl."l'arrotondamento si vedrebbe con passi " . \
+		(hstar == hstar && hstar < MH[_first] ? "minori di h*" : "minori, in una tabella più fitta")) : \
 	"solo il ramo dell'arrotondamento:"._nl."il troncamento si vedrebbe con passi " . \
 		(hstar == hstar && hstar > MH[_last] ? "maggiori di h*" : "maggiori, su un intervallo più ampio")
 shows = shows . (stepzeros == 0 ? "" : (shows eq "" ? "" : "\n") . (stepzeros == 1 ? \

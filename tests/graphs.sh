@@ -604,7 +604,7 @@ million solo il ramo dell'arrotondamento:\nil troncamento si vedrebbe con passi 
 tiny solo il ramo dell'arrotondamento:\nil troncamento si vedrebbe con passi maggiori, su un intervallo pi
 across solo il ramo dell'arrotondamento
 acrossmilli solo il ramo dell'arrotondamento:\nil troncamento si vedrebbe con passi maggiori, su un intervallo pi
-huge solo il ramo del troncamento:\nl'arrotondamento si vedrebbe con passi minori, in una tabella pi
+huge solo il ramo del troncamento\nnessun h*: ogni passo supera un quarto del periodo di sin(x)
 subnormal \n4 passi con errore nullo, non disegnati su scala logaritmica\n
 CASES
 for name in subnormal; do
@@ -618,8 +618,8 @@ done
 # where a difference of that step starts from few rows; and where there
 # is none, the panel says why, in one line.  Everywhere else h* is marked.
 nohstar='
-one su un nodo soltanto
-negsmall su soli 7 nodi di 31
+one usa un solo nodo
+negsmall usa solo 7 nodi su 31
 million decresce fino al passo
 fiftymillion decresce fino al passo
 acrossmilli decresce fino al passo
