@@ -13,7 +13,7 @@ place = "8,30"
 extent = "400,420"
 load "deriv_common.plt"
 
-title = "Derivata di sin(x): esatta e alle differenze in avanti"
+title = "Derivata di sin(x): esatta e approssimata con differenze in avanti"
 set title title
 set xlabel "x"
 set ylabel "y"
@@ -92,7 +92,7 @@ eval polyline("CS", "$cosine")
 # or with a single interval the one difference repeated; it is shown
 # apart.  The points go first, the exact functions over them (in text
 # the other way round).
-lastrow = last == 1 ? "riga 1, differenza ripetuta" : "ultima riga, estrapolata"
+lastrow = last == 1 ? "ultimo nodo (differenza ripetuta)" : "ultimo nodo (estrapolato)"
 sinstyle = curve("*")
 cosstyle = curve("#")
 # With a zero step every abscissa is the same one: the curves are a point

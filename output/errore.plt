@@ -13,10 +13,10 @@
 # Beside the other graph's window, both within a screen of 1024x768.
 window = "deriv: errore della derivata"
 place = "416,30"
-extent = "600,700"
+extent = "600,640"
 load "deriv_common.plt"
 
-title = "Errore assoluto della derivata alle differenze in avanti"
+title = "Errore assoluto della derivata approssimata con differenze in avanti"
 set title title
 
 # The finite abscissas and their range, and the rows with a finite error.
@@ -95,7 +95,8 @@ positive = epmin == epmin
 # linear axis shows the errors follow it; where round-off counts they
 # spread over decades, and a logarithmic one shows them all.  A zero
 # error has no place on it, and is counted instead.
-regime = tmax > 3 * rmax ? "domina il troncamento" : \
+# Where every error is 0 neither is seen to rule.
+regime = !positive ? "tutti gli errori sono nulli" : tmax > 3 * rmax ? "domina il troncamento" : \
 	rmax > 3 * tmax ? "domina l'arrotondamento" : "troncamento e arrotondamento comparabili"
 roundoffrules = rmax > 3 * tmax
 logarithmic = tmax <= 3 * rmax && positive
@@ -133,19 +134,19 @@ if (logarithmic) {
 # row's, the forward differences' own.
 scale = (logarithmic ? "scala logaritmica, " : "scala lineare, ") . regime
 if (logarithmic && zeros > 0) {
-	scale = scale . (zeros == 1 ? "; 1 errore nullo, non mostrato" : sprintf("; %d errori nulli, non mostrati", zeros))
+	scale = scale . (zeros == 1 ? "; 1 errore nullo, non disegnato" : sprintf("; %d errori nulli, non disegnati", zeros))
 }
 notes = ""
 if (h >= 1) {
 	notes = "il passo ".short(h)." non è piccolo rispetto al periodo di sin(x)"
 }
 if (equal > 0) {
-	notes = (notes eq "" ? "" : notes . "\n") . "il passo è minore della distanza tra i float: " . \
-		(equal == 1 ? "1 nodo uguale al precedente" : sprintf("%d nodi uguali al precedente", equal))
+	notes = (notes eq "" ? "" : notes . "\n") . "il passo è minore della spaziatura dei numeri di macchina:\n" . \
+		(equal == 1 ? "1 nodo coincide con il precedente" : sprintf("%d nodi coincidono con il precedente", equal))
 }
-lastrow = last == 1 ? "riga 1, differenza ripetuta" : "ultima riga, estrapolata"
+lastrow = last == 1 ? "ultimo nodo (differenza ripetuta)" : "ultimo nodo (estrapolato)"
 largest = "errore massimo ".short(emax)." in x = ".short(xmax) . \
-	(kmax == rows ? (last == 1 ? ", nella riga 1, differenza ripetuta" : ", nell'ultima riga, estrapolata") : "")
+	(kmax == rows ? (last == 1 ? ", nell'ultimo nodo (differenza ripetuta)" : ", nell'ultimo nodo (estrapolato)") : "")
 if (kmax == rows && kfmax > 0) {
 	largest = largest . "\ntra le sole differenze in avanti: ".short(fmax)." in x = ".short(X[kfmax])
 }
@@ -166,6 +167,9 @@ eval polyline("TR", "$truncated")
 eval polyline("RO", "$rounded")
 eval polyline("SU", "$summed")
 sumstyle = dashed("=")
+# A key of two columns has room for thirty characters an entry in text,
+# and for a few more in a window 600 pixels wide.
+roundname = "arrotondamento (maggiorazione)"
 roundstyle = curve("#")
 truncstyle = curve("*")
 points = "E using (X[$1]):($1 < rows && plotted($1) ? shown(E[$1]) : NaN) @dots lc 'red' title 'errore della derivata numerica', " . \
@@ -174,8 +178,8 @@ points = "E using (X[$1]):($1 < rows && plotted($1) ? shown(E[$1]) : NaN) @dots 
 # shows; and round-off over truncation, which under truncation dips to it
 # at every zero of the error.
 sum = "$summed using 1:(shown($2)) @sumstyle lc 'black' title 'maggiorazione dell''errore'"
-truncated = "$truncated using 1:(shown($2)) @truncstyle lc 'dark-violet' title 'troncamento (esatto)'"
-rounded = "$rounded using 1:(shown($2)) @roundstyle lc '#e69f00' title 'arrotondamento (maggiorazione)'"
+truncated = "$truncated using 1:(shown($2)) @truncstyle lc 'dark-violet' title 'errore di troncamento (esatto)'"
+rounded = "$rounded using 1:(shown($2)) @roundstyle lc '#e69f00' title roundname"
 curves = sum.", ".truncated.", ".rounded
 # The maximum last, so that no curve and no square hides its circle.
 maximum = "E using (X[$1]):($1 == kmax ? shown(E[$1]) : NaN) @circle lc 'black' title 'errore massimo'"
@@ -245,11 +249,7 @@ steptheory(s) = steptruncation(s) + stepround(s)
 # step h+, found by halving on a logarithmic scale, from a step where
 # round-off is the larger to one where truncation is.  Below
 # h+ / (2 + 2 b h+ / a) round-off alone is above the sum at h+ (twice its
-# own value there), so h* lies no lower; where truncation grows at least
-# as fast as the step, as it does below steps of about 1, the sum grows
-# above h+ too.  The sum is drawn over those steps and more, and h* is
-# sought between the two neighbours of its least drawn value, and drawn
-# too: the least point of the curve.
+# own value there), so h* lies no lower.
 hcross = NaN
 if (steps > 0) {
 	_lo = MH[1]
@@ -264,136 +264,240 @@ if (steps > 0) {
 		hcross = sqrt(_lo * _hi)
 	}
 }
-# The textbook's best step in single precision, 2 sqrt(eps), eps = 2^-24.
+# The textbook's best step in single precision, 2 sqrt(eps), with eps =
+# u = 2^-24, the unit round-off.
 textbook = 2.0**-11
 
-# The panel's steps: from a quarter of the least of the steps shown, of
-# where h* can lie and of the textbook's, to half as much again as the
-# table's span, or four times the most that h* and the textbook's can be;
-# the theory on a grid of them, even on the logarithmic axis.
+# The steps the theory is taken at, the same in every terminal.  Below h
+# a difference of any step starts from every row but the last, and the
+# theory is a smooth function of the step: sixteen steps a decade, from
+# below where h* can lie and the textbook's step, up to h.  From h on, a
+# step s starts only from the rows whose x + s lies in the table, fewer
+# as s grows, and the largest truncation over them drops just past each
+# multiple of h: there the theory is taken at the steps m h that the
+# table holds (every m up to 16, then a sixteenth of an octave apart,
+# and every power of two, the points' own steps) up to m = n, the span,
+# where it ends, and drawn straight from one to the next, as gnuplot
+# joins two points on logarithmic axes.  So at each point's step the
+# curve is the theory there, which no error exceeds.
+array DS[800]
+array DT[800]
+array DR[800]
+array DO[800]
+drawn = 0
 hstar = NaN
+nohstar = ""
 if (steps > 0) {
-	_l = hcross == hcross ? hcross / (2 + 2 * b * hcross / a) : MH[1]
-	_u = hcross == hcross ? hcross : MH[steps]
-	slo = least(least(MH[1], _l), textbook) / 4
-	shi = most(1.5 * span, 4 * most(_u, textbook))
-	grid = textmode ? (cols > 0 ? 2 * cols : 160) : 80
-	array GS[grid + 1]
-	array GR[grid + 1]
-	array GT[grid + 1]
+	_l = least(hcross == hcross ? hcross / (2 + 2 * b * hcross / a) : h, textbook) / 2
+	if (_l < h && h <= pi / 2) {
+		_k = least(int(ceil(16 * log10(h / _l))), 320)
+		do for [_i = 0 : _k - 1] {
+			drawn = drawn + 1
+			DS[drawn] = _l * (h / _l)**(_i / (_k + 0.0))
+		}
+	}
+	_m = 1
+	while (_m <= last) {
+		drawn = drawn + 1
+		DS[drawn] = _m * h
+		_next = _m < 16 ? _m + 1 : most(_m + 1, floor(_m * 2**(1 / 16.0)))
+		_m = _m == last ? last + 1 : least(least(_next, 2**(floor(log(_m) / log(2) + 1e-9) + 1)), last)
+	}
+	do for [_i = 1 : drawn] {
+		DR[_i] = steptruncation(DS[_i])
+		DO[_i] = stepround(DS[_i])
+		DT[_i] = DR[_i] + DO[_i]
+	}
 	# h* only among the steps up to a quarter of the period, where
 	# truncation still grows with the step: past them a difference is no
 	# derivative, and its error is about the same at every step.
-	_best = 1
-	_top = 1
-	do for [_i = 1 : grid + 1] {
-		GS[_i] = slo * (shi / slo)**((_i - 1) / (grid + 0.0))
-		GR[_i] = steptruncation(GS[_i])
-		GT[_i] = GR[_i] + stepround(GS[_i])
-		if (GS[_i] <= pi / 2) {
+	_best = 0
+	_top = 0
+	do for [_i = 1 : drawn] {
+		if (DS[_i] <= pi / 2) {
 			_top = _i
-			_best = GT[_i] < GT[_best] ? _i : _best
+			_best = _best == 0 || DT[_i] < DT[_best] ? _i : _best
 		}
 	}
-	# Golden sections on the logarithm of the step, between the least
-	# point's neighbours; a least value at either end is no best step.
-	if (_best > 1 && _best < _top) {
-		_g = (sqrt(5) - 1) / 2
-		_a = log(GS[_best - 1])
-		_d = log(GS[_best + 1])
-		_b = _d - _g * (_d - _a)
-		_c = _a + _g * (_d - _a)
-		_fb = steptheory(exp(_b))
-		_fc = steptheory(exp(_c))
-		do for [_i = 1 : 40] {
-			if (_fb <= _fc) {
-				_d = _c; _c = _b; _fc = _fb
-				_b = _d - _g * (_d - _a)
-				_fb = steptheory(exp(_b))
-			} else {
-				_a = _b; _b = _c; _fb = _fc
-				_c = _a + _g * (_d - _a)
-				_fc = steptheory(exp(_c))
+	if (_top > 0 && _best < _top) {
+		if (DS[_best] < h || (DS[_best] == h && _best > 1)) {
+			# Golden sections on the logarithm of the step, between the
+			# least point's neighbours, where the curve is smooth.
+			_g = (sqrt(5) - 1) / 2
+			_a = log(DS[_best > 1 ? _best - 1 : 1])
+			_d = log(least(DS[_best + 1], h))
+			_b = _d - _g * (_d - _a)
+			_c = _a + _g * (_d - _a)
+			_fb = steptheory(exp(_b))
+			_fc = steptheory(exp(_c))
+			do for [_i = 1 : 40] {
+				if (_fb <= _fc) {
+					_d = _c; _c = _b; _fc = _fb
+					_b = _d - _g * (_d - _a)
+					_fb = steptheory(exp(_b))
+				} else {
+					_a = _b; _b = _c; _fb = _fc
+					_c = _a + _g * (_d - _a)
+					_fc = steptheory(exp(_c))
+				}
 			}
+			hstar = exp(_fb <= _fc ? _b : _c)
+			hstar = steptheory(hstar) <= DT[_best] ? hstar : DS[_best]
+		} else {
+			# Between the steps m h the curve is straight: its least
+			# point is one of them.
+			hstar = DS[_best]
 		}
-		hstar = exp(_fb <= _fc ? _b : _c)
-		hstar = steptheory(hstar) <= GT[_best] ? hstar : GS[_best]
 	}
-	# The theory as drawn: the grid, with h* and the table's span in their
-	# places, and the line broken past the span, where the rows that the
-	# steps start from change.
+	# A least point at the end of the steps is no best step, nor one that
+	# a difference starts from fewer than three quarters of the rows at,
+	# or from one alone: the sum there is the truncation of those few.
+	nohstar = _top == 0 ? "nessun h*: ogni passo supera un quarto del periodo di sin(x)" : \
+		hstar != hstar ? "nessun h*: la maggiorazione decresce fino al passo più lungo della tabella" : \
+		starts(hstar) < 2 ? sprintf("nessun h*: il minimo della maggiorazione, a s = %.3g, usa un solo nodo", hstar) : \
+		starts(hstar) < 0.75 * last ? sprintf("nessun h*: il minimo della maggiorazione, a s = %.3g, usa solo %d nodi su %d", \
+			hstar, starts(hstar), rows) : ""
+	hstar = nohstar eq "" ? hstar : NaN
+
+	# The panel's steps: the points' and h*, and the textbook's where it
+	# lies within two decades of them, from half the least to twice the
+	# most, so that the curve is seen to end at the span.
+	_lo = hstar == hstar ? least(h, hstar) : h
+	classic = textbook >= _lo / 100 && textbook <= span * 100
+	slo = (classic ? least(_lo, textbook) : _lo) / 2
+	shi = (classic ? most(span, textbook) : span) * 2
+	# The theory as drawn: the steps above, with h* in its place; in
+	# text, where one mark a column draws a curve, marks between them on
+	# the straight line that joins them on these axes.
 	slow = NaN
 	shigh = 0
-	theory(s) = sprintf("%.17g %.17g %.17g %.17g", s, steptheory(s), steptruncation(s), stepround(s))
+	_cols = cols > 0 ? 2 * cols : 320
+	theory(s, t, r, o) = sprintf("%.17g %.17g %.17g %.17g", s, t, r, o)
 	set print $theory
-	do for [_i = 1 : grid + 1] {
-		_p = _i == 1 ? 0 : GS[_i - 1]
-		if (hstar == hstar && GS[_i] > hstar && _p < hstar) { print theory(hstar) }
-		if (GS[_i] > span && _p <= span) { print (_p == span ? "" : theory(span)."\n") }
-		slow = slow == slow ? least(slow, GT[_i]) : GT[_i]
-		shigh = most(shigh, GT[_i])
-		print sprintf("%.17g %.17g %.17g %.17g", GS[_i], GT[_i], GR[_i], stepround(GS[_i]))
+	do for [_i = 1 : drawn] {
+		if (hstar == hstar && DS[_i] > hstar && (_i == 1 || DS[_i - 1] < hstar)) {
+			print theory(hstar, steptheory(hstar), steptruncation(hstar), stepround(hstar))
+		}
+		if (DS[_i] >= slo && DS[_i] <= shi) {
+			slow = slow == slow ? least(slow, DT[_i]) : DT[_i]
+			shigh = most(shigh, DT[_i])
+		}
+		print theory(DS[_i], DT[_i], DR[_i], DO[_i])
+		if (textmode && _i < drawn && DS[_i + 1] > slo && DS[_i] < shi) {
+			_n = int(ceil(log(DS[_i + 1] / DS[_i]) / log(shi / slo) * _cols)) - 1
+			do for [_k = 1 : _n] {
+				_f = _k / (_n + 1.0)
+				print theory(DS[_i] * (DS[_i + 1] / DS[_i])**_f, DT[_i] * (DT[_i + 1] / DT[_i])**_f, \
+					DR[_i] * (DR[_i + 1] / DR[_i])**_f, DO[_i] * (DO[_i + 1] / DO[_i])**_f)
+			}
+		}
 	}
 	unset print
+	# The points, each error at its step; a zero one has no place on these
+	# axes, and is counted.
+	stepzeros = 0
 	set print $stepped
-	do for [_i = 1 : steps] { print sprintf("%.17g %.17g %.17g", MH[_i], ME[_i], steptheory(MH[_i])) }
-	unset print
 	do for [_i = 1 : steps] {
+		print sprintf("%.17g %.17g %.17g", MH[_i], ME[_i] > 0 ? ME[_i] : NaN, steptheory(MH[_i]))
 		if (ME[_i] > 0) { slow = least(slow, ME[_i]) }
 		shigh = most(shigh, ME[_i])
+		stepzeros = stepzeros + (ME[_i] == 0)
 	}
+	unset print
 	slow = slow / 2
 	shigh = shigh * 2
+	# The two steps' lines, from the bottom to the top: in text a column
+	# of marks of their own.
+	_marks = textmode ? 48 : 1
 	set print $marks
-	print sprintf("%.17g %.17g", textbook, slow)
-	print sprintf("%.17g %.17g", textbook, shigh)
+	do for [_i = 0 : _marks] { print sprintf("%.17g %.17g", textbook, slow * (shigh / slow)**(_i / (_marks + 0.0))) }
 	if (hstar == hstar) {
 		print ""
 		print ""
-		print sprintf("%.17g %.17g", hstar, slow)
-		print sprintf("%.17g %.17g", hstar, shigh)
+		do for [_i = 0 : _marks] { print sprintf("%.17g %.17g", hstar, slow * (shigh / slow)**(_i / (_marks + 0.0))) }
 	}
 	unset print
 }
-# What the points show: the V where they lie on both sides of h*;
-# otherwise one arm of it, round-off's below h* and truncation's above,
-# and which steps would show the other.  With no h*, the arm is that of
-# the term that is the larger at the largest step.
-arm = steps == 0 ? 0 : hstar == hstar ? (MH[1] < hstar && MH[steps] > hstar ? 0 : MH[1] >= hstar ? 1 : -1) : \
-	steptruncation(MH[steps]) > stepround(MH[steps]) ? 1 : -1
-shows = arm == 0 ? "la V: sotto h* domina l'arrotondamento, sopra h* il troncamento" : arm > 0 ? \
-	"solo il ramo del troncamento: l'arrotondamento si vedrebbe con passi ".(hstar == hstar ? "sotto h*" : "più piccoli") : \
-	"solo il ramo dell'arrotondamento: il troncamento si vedrebbe con passi ".(hstar == hstar ? "sopra h*" : "più grandi")
-# Set up the panel and draw it: the commands, to eval.
-stepsetup = "unset logscale; set logscale xy; set format x '%.0e'; set format y '%.0e'; " . \
+# What the points show, those with an error above 0: the V where they
+# fall to their least and rise again after it, by more than half again
+# on each side, about an h*; otherwise the arm they lie on, truncation's where the
+# last is above the first, round-off's where it is not; for one point,
+# or where every step is past a quarter of the period and the error
+# about the same at each, that of the term the larger there; and which
+# steps would show the other: those beyond h*, where h* lies beyond the
+# points, or else those of another table (no table at all, where even h
+# is past a quarter of the period: that is said below).
+_first = 0
+_last = 0
+_least = 0
+do for [_i = 1 : steps] {
+	if (ME[_i] > 0) {
+		_first = _first == 0 ? _i : _first
+		_last = _i
+		_least = _least == 0 || ME[_i] < ME[_least] ? _i : _least
+	}
+}
+_fall = 0
+_rise = 0
+do for [_i = 1 : steps] {
+	_fall = _fall || (_least > 0 && _i < _least && ME[_i] > 1.5 * ME[_least])
+	_rise = _rise || (_least > 0 && _i > _least && ME[_i] > 1.5 * ME[_least])
+}
+arm = _first == 0 ? 2 : _fall && _rise && hstar == hstar ? 0 : (_last > _first && h <= pi / 2 ? ME[_last] > ME[_first] : \
+	steptruncation(MH[_last]) > stepround(MH[_last])) ? 1 : -1
+# Each on two lines, but on one in a picture less than 640 pixels tall,
+# which has smaller type, and no room for more lines.
+short = !textmode && tall > 0 && tall < 640
+_nl = short ? " " : "\n"
+shows = arm == 2 ? "" : arm == 0 ? "la V: con passi minori di h* domina l'arrotondamento,"._nl."con passi maggiori il troncamento" : arm > 0 ? \
+	"solo il ramo del troncamento" . (h > pi / 2 ? "" : ":"._nl."l'arrotondamento si vedrebbe con passi " . \
+		(hstar == hstar && hstar < MH[_first] ? "minori di h*" : "minori, in una tabella più fitta")) : \
+	"solo il ramo dell'arrotondamento:"._nl."il troncamento si vedrebbe con passi " . \
+		(hstar == hstar && hstar > MH[_last] ? "maggiori di h*" : "maggiori, su un intervallo più ampio")
+shows = shows . (stepzeros == 0 ? "" : (shows eq "" ? "" : "\n") . (stepzeros == 1 ? \
+	"1 passo con errore nullo, non disegnato su scala logaritmica" : \
+	sprintf("%d passi con errore nullo, non disegnati su scala logaritmica", stepzeros)))
+shows = shows . (nohstar eq "" ? "" : "\n" . nohstar)
+stepheading = "Errore massimo in funzione del passo, calcolato sulla stessa tabella\n" . shows
+steplines = 1
+do for [_i = 1 : strlen(stepheading)] { steplines = steplines + (stepheading[_i : _i] eq "\n") }
+# Set up the panel and draw it: the commands, to eval.  The ranges come
+# before the logarithmic axes, which a range of the other panel's, below
+# zero, would upset.
+stepsetup = "unset logscale; set format x '%.0e'; set format y '%.0e'; " . \
 	"set xtics autofreq; set ytics autofreq; set rmargin; " . \
-	"set xrange [slo : shi]; set yrange [slow : shigh]; " . \
+	"set xrange [slo : shi]; set yrange [slow : shigh]; set logscale xy; " . \
 	"set xlabel sprintf('passo s = m h, dove h = %s è il passo di questa esecuzione', short(h)); " . \
-	"set ylabel 'errore massimo'; set tmargin 3; " . \
-	"set title 'Errore massimo in funzione del passo, dalla stessa tabella'.\"\\n\".shows"
+	"set ylabel 'errore massimo'; set tmargin steplines + 1; set title stepheading"
+hstyle = textmode ? "with points pt '!'" : "with lines lw 2"
+classicstyle = textmode ? "with points pt ':'" : "with lines lw 2 dt 3"
 stepgraph = "plot $theory using 1:2 ".dashed("=")." lc 'black' title 'maggiorazione dell''errore', " . \
-	"$theory using 1:3 ".curve("*")." lc 'dark-violet' title 'troncamento (esatto)', " . \
-	"$theory using 1:4 ".curve("#")." lc '#e69f00' title 'arrotondamento (maggiorazione)', " . \
-	"$stepped using 1:2 ".square." lc 'red' title 'errore massimo al passo m h', " . \
-	(hstar == hstar ? "$marks index 1 using 1:2 with lines lw 2 lc '#009e73' title sprintf('h* = %.3g, passo ottimale', hstar), " : "") . \
-	"$marks index 0 using 1:2 with lines lw 2 dt 3 lc 'blue' title sprintf('2√ε = %.3g, stima classica', textbook)"
+	"$theory using 1:3 ".curve("*")." lc 'dark-violet' title 'errore di troncamento (esatto)', " . \
+	"$theory using 1:4 ".curve("#")." lc '#e69f00' title roundname, " . \
+	"$stepped using 1:2 ".square." lc 'red' title 'errore massimo al passo m h'" . \
+	(hstar == hstar ? ", $marks index 1 using 1:2 @hstyle lc '#009e73' title sprintf('h* = %.3g, passo ottimale', hstar)" : "") . \
+	(classic ? ", $marks index 0 using 1:2 @classicstyle lc 'blue' title 'stima classica 2√ε, con ε = 2⁻²⁴'" : "")
 
 # Both panels on one page in a window or a picture, and in text where
 # the terminal is tall enough for both; in a smaller text terminal each
 # is a page of its own, the error against x first, so that the step
 # panel, the lesson, stays on the screen.  A picture less than 640 pixels
 # tall has smaller type.
-short = !textmode && tall > 0 && tall < 640
-# The step panel's share of the height: what is left when the error
-# against x has a third of it for its plot, and a line for each line of
-# its title, tics, label and key and for the space between them, in a
-# picture or window taken as 700 pixels tall where its size is not
-# known.  The smaller pictures have no room for so much: there the
-# panels share the height nearly evenly.
+# The panels' shares of the height: each has a line for each line of
+# its title, tics, label and key and for the space between them; of the
+# height left, the plot of the error against x takes a third of the
+# whole where the step panel's still has a sixth, and otherwise the
+# two plots share it evenly (in the window, 640 pixels tall: the screen's
+# 768 less its toolbar, status bar and title bar).  A picture or window
+# is taken as 640 pixels tall where its size is not known.  The smaller
+# pictures have no room for so much: there the panels share the height
+# nearly evenly.
 _line = textmode ? 1 : 1.55 * typesize
-_tall = tall > 0 ? tall : 700
-split = 1 - (_tall / 3.0 + (headlines + 9) * _line) / _tall
-split = short ? 0.42 : split < 0.3 ? 0.3 : split > 0.5 ? 0.5 : split
+_tall = tall > 0 ? tall : 640
+_free = _tall - (headlines + 9 + steplines + 9) * _line
+_lower = least(_free / 2, _tall / 6)
+split = 1 - (least(_tall / 3.0, _free - _lower) + (headlines + 9) * _line) / _tall
+split = short ? 0.46 : split < 0.3 ? 0.3 : split > 0.5 ? 0.5 : split
 above = "set origin 0, split; set size 1, 1 - split"
 below = "set origin 0, 0; set size 1, split"
 if (steps == 0) {

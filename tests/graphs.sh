@@ -46,6 +46,11 @@ circle 100\n0\n6.2831855\n\n\n
 fullcircle 1000\n0\n6.2831855\n\n\n
 seven 1000\n0\n0.7\n\n\n
 twenty 20\n0\n0.01\n\n\n
+forty 40\n0\n0.02\n\n\n
+hundredslope 100\n0\n0.05\n\n\n
+sixteen 16\n2\n2.01\n\n\n
+two 2\n0\n1\n\n\n
+three 3\n0\n0.5\n\n\n
 fivewave 5\n-3\n3\n\n\n
 million 1000\n1000000\n1000001\n\n\n
 fiftymillion 50\n1000000\n1000001\n\n\n
@@ -54,6 +59,11 @@ huger 10\n1e38\n3e38\n\n\n
 subnormal 10\n0\n1e-40\n\n\n
 edge 1000\n1.9\n2.1\n\n\n
 across 1000\n-1e-4\n1e-4\n\n\n
+acrossmilli 1000\n-1e-3\n1e-3\n\n\n
+negative 20\n-5\n-2\n\n\n
+negsmall 30\n-0.002\n-0.001\n\n\n
+negthree 10\n-3\n-1\n\n\n
+ninek 1000\n9830\n9831\n\n\n
 equal 3\n2\n2\n\n\n
 infinite 10\n0\ninf\n\n\n
 TABLES
@@ -164,10 +174,12 @@ COMMANDS
 	empty "$name" || cat <<COMMANDS
 set print 'steps'
 print sprintf("h %.17g", h)
+print sprintf("range %.17g %.17g %.17g", slo, shi, span)
 print sprintf("hstar %.17g %.17g %.17g %.17g", hstar, hstar == hstar ? steptheory(hstar) : NaN, hstar == hstar ? steptruncation(hstar) : NaN, hstar == hstar ? stepround(hstar) : NaN)
 print sprintf("round %.17g %.17g", a, b)
 do for [i = 1 : steps] { print sprintf("m %.17g %.17g %.17g %.17g %.17g", MH[i], ME[i], steptheory(MH[i]), steptruncation(MH[i]), stepround(MH[i])) }
 unset print
+set print 'errore.hstar.svg'; print sprintf("%.17g", hstar); unset print
 eval errorsetup; unset logscale; set autoscale; set table 'errore.curves'; eval graph; unset table
 eval stepsetup; set format x '%.17g'; set format y '%.17g'; set table 'errore.stepcurves'; eval stepgraph; unset table
 COMMANDS
@@ -216,6 +228,8 @@ set output 'errore.points'; eval errorsetup; $back; unset label; $nocurves; eval
 set output '/dev/null'; eval stepsetup
 print '@@ errore.stepfacts'
 show title
+print '@@ errore.hstar'
+print sprintf("%.17g", hstar)
 COMMANDS
 	case " $tall " in *" $name "*) cat <<COMMANDS ;; esac
 reset session
@@ -231,6 +245,8 @@ load 'errore.plt'
 set multiplot; eval above; eval errorsetup; eval graph
 print '@@ errore.window'
 print extent
+$share
+eval below; eval stepsetup; eval stepgraph
 $share
 unset multiplot
 reset session
@@ -268,13 +284,13 @@ order() {
 }
 for name in one wave small; do
 	got=$(order "$name" deriv_plot)
-	want="differenze in avanti|$([ $name = one ] && echo 'riga 1, differenza ripetuta' || echo 'ultima riga, estrapolata')|sin(x)|cos(x), derivata esatta"
+	want="differenze in avanti|$([ $name = one ] && echo 'ultimo nodo (differenza ripetuta)' || echo 'ultimo nodo (estrapolato)')|sin(x)|cos(x), derivata esatta"
 	if [ "$got" = "$want" ]; then ok; else bad "picture of $name, deriv_plot.plt" "drawn in the order $got"; fi
 	got=$(order "$name" errore)
 	want="errore della derivata numerica|${want#*|}"
-	want="${want%%|sin*}|maggiorazione dell'errore|troncamento (esatto)|arrotondamento (maggiorazione)|errore massimo"
+	want="${want%%|sin*}|maggiorazione dell'errore|errore di troncamento (esatto)|arrotondamento (maggiorazione)|errore massimo"
 	# and below, the error against the step
-	want="$want|maggiorazione dell'errore|troncamento (esatto)|arrotondamento (maggiorazione)|errore massimo al passo m h|h\\* = *, passo ottimale|2√ε = 0.000488, stima classica"
+	want="$want|maggiorazione dell'errore|errore di troncamento (esatto)|arrotondamento (maggiorazione)|errore massimo al passo m h$([ $name = one ] || echo '|h\* = *, passo ottimale|stima classica 2√ε, con ε = 2⁻²⁴')"
 	# shellcheck disable=SC2053
 	if [[ $got == $want ]]; then ok; else bad "picture of $name, errore.plt" "drawn in the order $got"; fi
 done
@@ -297,7 +313,7 @@ while read -r name logarithmic rules note; do
 	for n in period floats; do
 		case $n in
 		period) text='piccolo rispetto al periodo di sin(x)' ;;
-		floats) text='minore della distanza tra i float' ;;
+		floats) text='minore della spaziatura dei numeri di macchina' ;;
 		esac
 		if [ "$([ "$note" = "$n" ] || [ "$note" = both ] && echo 1 || echo 0)" = "$(grep -cF "$text" <<<"$title")" ]; then ok; else
 			bad "title of $name" "${note:-no note} wanted: $title"
@@ -379,11 +395,11 @@ while read -r name said; do
 		bad "maximum of $name" "no circle"
 	fi
 done <<'CASES'
-small errore massimo 0.00026839972 in x = 0.01, nell'ultima riga, estrapolata
-one errore massimo 0.30116868 in x = 1, nella riga 1, differenza ripetuta
+small errore massimo 0.00026839972 in x = 0.01, nell'ultimo nodo (estrapolato)
+one errore massimo 0.30116868 in x = 1, nell'ultimo nodo (differenza ripetuta)
 CASES
 for s in deriv_plot errore; do
-	if grep -qF 'riga 1, differenza ripetuta' "$scratch/one/$s.text"; then ok; else bad "one interval, $s.plt" "no word of the repeated difference"; fi
+	if grep -qF 'ultimo nodo (differenza ripetuta)' "$scratch/one/$s.text"; then ok; else bad "one interval, $s.plt" "no word of the repeated difference"; fi
 done
 
 # Equal bounds: both graphs say why there is nothing to draw, and the
@@ -438,6 +454,9 @@ for name in $tables; do
 		# Comparable, the two lie in the same cells where they meet, and
 		# round-off is drawn over truncation.
 		[ "$c" = "errore truncation *" ] && grep -qF 'comparabili' "$d/errore.facts" && continue
+		# So they do on sixteen intervals of [2, 2.01], truncation 2.8e-4
+		# under round-off 4e-4 in the same rows of text.
+		[ "$c $name" = "errore truncation * sixteen" ] && continue
 		set -f
 		set -- $c
 		set +f
@@ -472,7 +491,7 @@ for name in $tables; do
 	empty "$name" && continue
 	for s in deriv_plot errore; do
 		got=$(awk '/^# Curve title:/ { t = $0; sub(/^# Curve title: "/, "", t); sub(/"$/, "", t)
-				p = t ~ /^(errore della derivata numerica|differenze in avanti|ultima riga, estrapolata|riga 1, differenza ripetuta|errore massimo)$/; next }
+				p = t ~ /^(errore della derivata numerica|differenze in avanti|ultimo nodo \(estrapolato\)|ultimo nodo \(differenza ripetuta\)|errore massimo)$/; next }
 			/^#/ || NF < 2 { next }
 			FILENAME ~ /textcurves$/ { if (p) { lo = lo == "" || $1 + 0 < lo ? $1 + 0 : lo; hi = hi == "" || $1 + 0 > hi ? $1 + 0 : hi }
 				else if (lo != "" && ($1 + 0 < lo || $1 + 0 > hi)) out++
@@ -504,8 +523,9 @@ while read -r name said; do
 		bad "zeros of $name" "$(grep -F 'title is' "$scratch/$name/errore.facts")"
 	fi
 done <<'CASES'
-twenty scala logaritmica, domina l'arrotondamento; 1 errore nullo, non mostrato
-small scala logaritmica, domina l'arrotondamento; 7 errori nulli, non mostrati
+twenty scala logaritmica, domina l'arrotondamento; 1 errore nullo, non disegnato
+small scala logaritmica, domina l'arrotondamento; 7 errori nulli, non disegnati
+subnormal scala lineare, tutti gli errori sono nulli
 CASES
 for name in ten small; do
 	if grep -qF 'errore della derivata numerica' "$scratch/$name/errore.text" && ! grep -q dnum "$scratch/$name/errore.text"; then ok; else
@@ -556,28 +576,82 @@ for name in $tall; do
 	fi
 done
 
-# What the step panel's title says the points show: the V where they lie
-# on both sides of h*; otherwise the arm they are on, and which steps
-# would show the other, smaller or larger ones where there is no h*.
-# (gnuplot shows a title's accented letters as octal escapes in some
-# locales: the words are matched up to the first.)
+# What the step panel's title says the points show: the V only where
+# they fall to their least and rise again after it; otherwise the arm
+# they are on, and which steps would show the other: those beyond h*
+# where h* lies beyond the points, or else those of another table.
+# Points that only rise, below h* too, are no V.  Zero errors are counted,
+# and no arm is claimed over them.  (gnuplot shows a title's accented
+# letters as octal escapes in some locales: the words are matched up to
+# the first.)
 while read -r name said; do
 	title=$(cat "$scratch/$name/errore.stepfacts")
 	if grep -qF "$said" <<<"$title" && { [ "${said#la V}" != "$said" ] || ! grep -qF 'la V' <<<"$title"; }; then ok; else
 		bad "step panel of $name" "not \"$said\": $title"
 	fi
 done <<'CASES'
-ten solo il ramo del troncamento: l'arrotondamento si vedrebbe con passi sotto h*
-one solo il ramo del troncamento
+ten solo il ramo del troncamento:\nl'arrotondamento si vedrebbe con passi minori di h*
+one solo il ramo del troncamento:\nl'arrotondamento si vedrebbe con passi minori, in una tabella pi
 hundred solo il ramo del troncamento
 circle solo il ramo del troncamento
-small la V: sotto h* domina l'arrotondamento, sopra h* il troncamento
-twenty la V
-million solo il ramo dell'arrotondamento
-tiny solo il ramo dell'arrotondamento: il troncamento si vedrebbe con passi sopra h*
+small la V: con passi minori di h* domina l'arrotondamento,\ncon passi maggiori il troncamento
+ninek la V: con passi minori di h* domina l'arrotondamento,\ncon passi maggiori il troncamento
+twenty solo il ramo del troncamento:\nl'arrotondamento si vedrebbe con passi minori, in una tabella pi
+forty solo il ramo del troncamento:\nl'arrotondamento si vedrebbe con passi minori, in una tabella pi
+hundredslope solo il ramo del troncamento:\nl'arrotondamento si vedrebbe con passi minori, in una tabella pi
+sixteen solo il ramo del troncamento:\nl'arrotondamento si vedrebbe con passi minori, in una tabella pi
+million solo il ramo dell'arrotondamento:\nil troncamento si vedrebbe con passi maggiori, su un intervallo pi
+tiny solo il ramo dell'arrotondamento:\nil troncamento si vedrebbe con passi maggiori, su un intervallo pi
 across solo il ramo dell'arrotondamento
-huge solo il ramo del troncamento: l'arrotondamento si vedrebbe con passi pi
+acrossmilli solo il ramo dell'arrotondamento:\nil troncamento si vedrebbe con passi maggiori, su un intervallo pi
+huge solo il ramo del troncamento\nnessun h*: ogni passo supera un quarto del periodo di sin(x)
+subnormal \n4 passi con errore nullo, non disegnati su scala logaritmica\n
 CASES
+for name in subnormal; do
+	title=$(cat "$scratch/$name/errore.stepfacts")
+	if ! grep -qE 'ramo|domina' <<<"$title" && ! grep -qF 'domina' "$scratch/$name/errore.facts"; then ok; else
+		bad "zeros of $name" "an arm or a regime over errors all 0: $title"
+	fi
+done
+
+# h* only where it means something: not at the span or beyond it, not
+# where a difference of that step starts from few rows; and where there
+# is none, the panel says why, in one line.  Everywhere else h* is marked.
+nohstar='
+one usa un solo nodo
+negsmall usa solo 7 nodi su 31
+million decresce fino al passo
+fiftymillion decresce fino al passo
+acrossmilli decresce fino al passo
+subnormal decresce fino al passo
+tiny decresce fino al passo
+hundredtiny decresce fino al passo
+across decresce fino al passo
+huge ogni passo supera un quarto del periodo di sin(x)
+huger ogni passo supera un quarto del periodo di sin(x)
+tenhundred ogni passo supera un quarto del periodo di sin(x)'
+for name in $tables; do
+	empty "$name" && continue
+	title=$(cat "$scratch/$name/errore.stepfacts")
+	hstar=$(cat "$scratch/$name/errore.hstar")
+	why=$(awk -v n="$name" '$1 == n { $1 = ""; sub(/^ /, ""); print }' <<<"$nohstar")
+	if [ -n "$why" ]; then
+		if [ "$hstar" = nan ] && grep -qF "$why" <<<"$title" && [ "$(grep -o 'nessun h\*' <<<"$title" | wc -l)" = 1 ]; then ok; else
+			bad "h* of $name" "$hstar, not none because \"$why\": $title"
+		fi
+	elif [ "$hstar" != nan ] && ! grep -qF 'nessun h*' <<<"$title"; then ok; else
+		bad "h* of $name" "none: $title"
+	fi
+	# The same h* in a picture and in text.
+	same "h* of $name in text and in a picture" "$scratch/$name/errore.hstar" "$(cat "$scratch/$name/errore.hstar.svg")"
+done
+# In text h* has a mark of its own, in the key and in the frame.
+for name in ten small; do
+	page=$(awk 'BEGIN { RS = "\f" } NF { n++ } n == 2 { print; exit }' "$scratch/$name/errore.text")
+	if grep -qE 'passo ottimale +!' <<<"$page" && [ "$(grep -E '^ *[0-9e+-]* *[|+]' <<<"$page" | grep -o '!' | wc -l)" -ge 5 ]; then ok; else
+		bad "h* in text, $name" "$page"
+	fi
+done
 
 # The step panel as drawn in a picture: h* is where the drawn sum of the
 # two terms is least, that point of the curve itself; the theory is above
@@ -595,7 +669,7 @@ for name in $tables; do
 		"$d/errore.stepcurves" "$d/steps")
 	case $got in
 	ok*) ok ;;
-	none) if [ "$name" != huge ] && [ "$name" != huger ]; then bad "h* of $name" "none"; else ok; fi ;;
+	none) ok ;;  # (where there is none, checked above)
 	*) bad "h* of $name" "the drawn sum is least at $got (x, y of the least; h* and the sum there)" ;;
 	esac
 	got=$(awk '$1 == "m" { n++; if (!($3 <= $4)) over++
@@ -608,16 +682,52 @@ for name in $tables; do
 	fi
 done
 
-# The error graph's window, and the README's pictures: the upper plot a
-# third of the height at least (in a picture of the window's size, and
-# of the type that wxt has).
+# The bound as drawn, read from gnuplot's own samples of it (set table)
+# and joined as gnuplot joins them on logarithmic axes, straight between
+# the logarithms: at each point's own step at or above the point, and
+# within 1.2 times it where truncation rules (ten times the round-off
+# bound at least).  It ends at the span, n h, inside the panel, whose
+# steps reach from the points' and h* to no more than twice them, or to
+# the textbook's step where that is near.
+for name in $tables; do
+	empty "$name" && continue
+	d="$scratch/$name"
+	got=$(awk '/^# Curve title:/ { c = $0 ~ /"maggiorazione dell.errore"/; next }
+		FILENAME ~ /stepcurves$/ && c && NF >= 2 && $1 !~ /^#/ { n++; S[n] = $1 + 0; T[n] = $2 + 0; next }
+		FILENAME ~ /steps$/ && $1 == "range" { lo = $2 + 0; hi = $3 + 0; span = $4 + 0 }
+		FILENAME ~ /steps$/ && $1 == "m" { m++; P[m] = $2 + 0; E[m] = $3 + 0; R[m] = $5 >= 10 * $6 }
+		FILENAME ~ /hstar.svg$/ { hs = $1 + 0 }
+		END {
+			for (k = 1; k <= m; k++) {
+				if (E[k] <= 0) continue
+				for (i = 1; i < n && !(S[i] <= P[k] && P[k] <= S[i + 1]); i++);
+				if (i >= n) { bad = bad sprintf(" %g: not drawn", P[k]); continue }
+				f = S[i + 1] == S[i] ? 0 : (log(P[k]) - log(S[i])) / (log(S[i + 1]) - log(S[i]))
+				v = exp(log(T[i]) + f * (log(T[i + 1]) - log(T[i])))
+				if (v < E[k]) bad = bad sprintf(" %g: %g under the point %g", P[k], v, E[k])
+				if (R[k] && v > 1.2 * E[k]) bad = bad sprintf(" %g: %g over 1.2 times %g", P[k], v, E[k])
+				if (P[k] < lo || P[k] > hi) bad = bad sprintf(" %g: out of [%g, %g]", P[k], lo, hi)
+			}
+			if (n == 0 || m == 0 || S[n] < span * (1 - 1e-12) || S[n] > span * (1 + 1e-12) || hi < 1.5 * span) bad = bad sprintf(" ends at %g, span %g, panel to %g", S[n], span, hi)
+			if (hs > 0 && (hs < lo || hs > hi)) bad = bad sprintf(" h* %g out of [%g, %g]", hs, lo, hi)
+			near = 2^-11 >= lo / 200 && 2^-11 <= hi * 200
+			if (hi / lo > (near ? 4 * 10^4 : 4) * (span / P[1]) * (hs > 0 && hs < P[1] ? P[1] / hs : 1)) bad = bad sprintf(" the panel spans [%g, %g]", lo, hi)
+			print bad == "" ? "ok" : bad }' "$d/errore.stepcurves" "$d/steps" "$d/errore.hstar.svg")
+	if [ "$got" = ok ]; then ok; else bad "bound as drawn, $name" "$got"; fi
+done
+
+# The README's pictures: the upper plot a third of the height at least.
+# The error graph's window, in a picture of its size and of the type
+# that wxt has: there the text of both panels leaves less, and each plot
+# has 0.15 of the height at least, the upper one no less than the step
+# panel's.
 if [ -n "$cairo" ] && [ -n "$window" ]; then
 	for name in $measured; do
-		size= window= picture=
-		{ read -r size; read -r window; } <"$scratch/$name/errore.window"
+		size= window= lower= picture=
+		{ read -r size; read -r window; read -r lower; } <"$scratch/$name/errore.window"
 		read -r picture <"$scratch/$name/errore.picture"
-		if awk -v w="$window" -v p="$picture" 'BEGIN { exit !(w >= 1 / 3 && p >= 1 / 3) }'; then ok; else
-			bad "upper plot of $name" "$window of the height in a window of $size, $picture in a picture"
+		if awk -v w="$window" -v l="$lower" -v p="$picture" 'BEGIN { exit !(w >= 0.15 && l >= 0.15 && w >= l - 0.01 && p >= 1 / 3) }'; then ok; else
+			bad "plots of $name" "$window and $lower of the height in a window of $size, $picture in a picture"
 		fi
 	done
 else
@@ -764,8 +874,18 @@ for name in sys.argv[2:]:
     hm = mpmath.mpf(hs)
     t = truncated(hm) * (1 + 2.0**-22)
     r = (A / hm + B) * (1 + 2.0**-22)
+    # Below h the sum is that of every row at every step; above it, it is
+    # taken at the steps m h that the table holds, and h* is one of them,
+    # the least of its neighbours (a thousandth apart at most, where the
+    # sum is flat about its least point).
     least = total(hm)
-    side = min(total(hm * 0.99), total(hm * 1.01))
+    if hs <= h:
+        side = min(total(hm * 0.99), total(min(hm * 1.01, mh)))
+    else:
+        m = round(hs / h)
+        side = min(total((m - 1) * mh), total((m + 1) * mh)) * (1 + 1e-3)
+        if abs(m * h - hs) > 1e-9 * hs:
+            side = -1
     say('ok' if abs(t - ts) <= 1e-9 * t + 2.0**-44 * min(hs, 1) and abs(r - rs) <= 1e-9 * r and least <= side * (1 + 1e-12) else
         'FAIL h* of %s: %r, where truncation is %s (%r) and round-off %s (%r); the sum %s, a hundredth either side %s' %
         (name, hs, mpmath.nstr(t, 9), ts, mpmath.nstr(r, 9), rs, mpmath.nstr(least, 12), mpmath.nstr(side, 12)))

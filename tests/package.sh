@@ -97,8 +97,8 @@ else
 	done
 fi
 
-title1='Derivata di sin(x): esatta e alle differenze in avanti'
-title2='Errore assoluto della derivata alle differenze in avanti'
+title1='Derivata di sin(x): esatta e approssimata con differenze in avanti'
+title2='Errore assoluto della derivata approssimata con differenze in avanti'
 want=" Introduci il numero di campioni da utilizzare (MAX 1000):  
  Introduci l'estremo inferiore :  
  Introduci l'estremo superiore :  

@@ -9,8 +9,8 @@ unixonly "there is no gnuplot for Windows here: its graphs and window terminal a
 # from real runs, at a console with no display: text graphs, and not a
 # word on standard error.  The same scripts render to PNG when the
 # caller chooses the terminal.
-title1='Derivata di sin(x): esatta e alle differenze in avanti'
-title2='Errore assoluto della derivata alle differenze in avanti'
+title1='Derivata di sin(x): esatta e approssimata con differenze in avanti'
+title2='Errore assoluto della derivata approssimata con differenze in avanti'
 empty='Nessun punto da disegnare'
 builds=
 for g in "$(command -v gnuplot)" /usr/bin/gnuplot-nox /usr/bin/gnuplot-qt; do
@@ -32,6 +32,9 @@ ordinary 50\n0\n6.2832\n\n\n 0 1
 ten 10\n0\n1\n\n\n 0 0
 roundoff 1000\n0\n0.01\n\n\n 0 1
 reversed 20\n3\n1\n\n\n 0 0
+negative 20\n-5\n-2\n\n\n 0 0
+negsmall 30\n-0.002\n-0.001\n\n\n 0 0
+negthree 10\n-3\n-1\n\n\n 0 0
 thousand 1000\n-10\n10\n\n\n 0 0
 one 1\n0\n1\n\n\n 0 1
 equal 10\n2\n2\n\n\n 0 1
@@ -100,11 +103,11 @@ for g in $builds; do
 	done <"$scratch/cases"
 
 	# Text graphs, 79x24 through a pipe.  Each key entry whole on a line.
-	for t in 'sin(x)' 'cos(x), derivata esatta' 'differenze in avanti' 'ultima riga, estrapolata'; do
+	for t in 'sin(x)' 'cos(x), derivata esatta' 'differenze in avanti' 'ultimo nodo (estrapolato)'; do
 		if grep -qF -- "$t" "$scratch/ten$n/deriv_plot.text"; then ok; else bad "key with $g" "no whole \"$t\""; fi
 	done
-	for t in 'troncamento (esatto)' "arrotondamento (maggiorazione)" "maggiorazione dell'errore" \
-		'errore della derivata numerica' 'ultima riga, estrapolata' 'errore massimo'; do
+	for t in 'errore di troncamento (esatto)' "arrotondamento (maggiorazione)" "maggiorazione dell'errore" \
+		'errore della derivata numerica' 'ultimo nodo (estrapolato)' 'errore massimo'; do
 		if grep -qF -- "$t" "$scratch/ten$n/errore.text"; then ok; else bad "key with $g" "no whole \"$t\""; fi
 	done
 	# Where the forward differences (G) lie on cos(x), its mark (#) still

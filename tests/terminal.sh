@@ -103,12 +103,12 @@ for size in 80x24 80x25 160x50; do
 	step 'I dati sono stati salvati nel file deriv_data'
 	step 'Press Return per visualizzare il grafico'
 	tm send-keys Enter
-	step 'Derivata di sin(x): esatta e alle differenze in avanti'
+	step 'Derivata di sin(x): esatta e approssimata con differenze in avanti'
 	step "Press Return per visualizzare il grafico dell'errore"
 	tm send-keys Enter
-	step 'Errore assoluto della derivata alle differenze in avanti'
+	step 'Errore assoluto della derivata approssimata con differenze in avanti'
 	step 'errore massimo 0.09236014 in x = 0.75'
-	step 'Errore massimo in funzione del passo, dalla stessa tabella'
+	step 'Errore massimo in funzione del passo, calcolato sulla stessa tabella'
 	step '[exit 0]'
 	# What is left on the screen: the error against the step, whole,
 	# its title, its axis' label and its key.
