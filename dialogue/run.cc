@@ -10,8 +10,8 @@
 #include "analysis/analysis.h"
 #include "dialogue/console.h"
 #include "dialogue/freefmt.h"
-#include "dialogue/text.h"
 #include "dialogue/syserror.h"
+#include "dialogue/text.h"
 #include "output/plot.h"
 #include "output/table.h"
 
