@@ -18,6 +18,9 @@ namespace {
 char inbuf[BUFSIZ];
 char outbuf[BUFSIZ];
 
+// What the table's save works in.
+tablework work;
+
 }  // namespace
 
 /*
@@ -87,7 +90,7 @@ int main()
 	// still draws what the folder's own scripts say.
 	(void)addscriptfolder(stderr);
 
-	runio io{stdin, stdout, stderr, savetable, runcommand};
+	runio io{stdin, stdout, stderr, savetable, runcommand, &work};
 	int status = run(io);
 	// The run flushed every line it wrote; a deferred error can still
 	// show when the console is closed.

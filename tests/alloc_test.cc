@@ -21,8 +21,9 @@ namespace {
 // otherwise allocate each at its first use.
 char inbuf[BUFSIZ], outbuf[BUFSIZ], errbuf[BUFSIZ], tablebuf[BUFSIZ];
 FILE* tablestream;
+tablework work;
 
-tableresult saved(const char*, const table& t, int32_t ncamp)
+tableresult saved(const char*, const table& t, int32_t ncamp, tablework&)
 {
 	return {puttable(tablestream, t, ncamp) ? tablestatus::ok : tablestatus::write, 0, {}};
 }
@@ -89,7 +90,7 @@ TEST(Allocation, NoneInAWholeRun)
 	FILE* table = stream(tablebuf);
 	tablestream = table;
 	long before = allocations();
-	int status = run(runio{in, out, err, saved, nothing});
+	int status = run(runio{in, out, err, saved, nothing, &work});
 	long during = allocations() - before;
 	EXPECT_EQ(status, 0);
 	EXPECT_EQ(during, 0);

@@ -392,11 +392,12 @@ immutable-own|inplace|inplace|old dir/deriv_data $me 644 && folderflag i
 trusted|-|whole|old dir/deriv_data $me 644 && setfattr -n trusted.origin -v lab dir/deriv_data
 inode-flags|whole|whole|old dir/deriv_data $me 644 && chattr +dAs dir/deriv_data
 write-only-attributes|inplace|whole|old dir/deriv_data $me 200 && setfattr -n user.origin -v lab dir/deriv_data
-# A table leased by another process: opened, as the shell opens it, once
-# the kernel has broken the lease, or once its holder has let it go, who
-# then takes it again at once.
-leased|whole|whole|old dir/deriv_data $me 644 && lease dir/deriv_data
-leased-again|whole|whole|old dir/deriv_data $me 644 && lease dir/deriv_data again
+# A table leased by another process, which holds it open: written in
+# place, opened as the shell opens it once the kernel has broken the
+# lease, or once its holder has let it go, who then takes it again at
+# once.
+leased|inplace|inplace|old dir/deriv_data $me 644 && lease dir/deriv_data
+leased-again|inplace|inplace|old dir/deriv_data $me 644 && lease dir/deriv_data again
 # A folder without write permission: the runner's own table in place.
 readonly-own|inplace|whole|old dir/deriv_data $me 644 && chmod 555 dir
 readonly-missing|fail|whole|chmod 555 dir

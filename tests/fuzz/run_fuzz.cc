@@ -25,9 +25,10 @@ void require(bool ok)
 std::string tabletext;
 int opened;
 int commands;
+tablework work;
 
 // The table goes to a scratch file and is read back.
-tableresult savecopy(const char*, const table& t, int32_t ncamp)
+tableresult savecopy(const char*, const table& t, int32_t ncamp, tablework&)
 {
 	opened++;
 	FILE* f = scratchfile();
@@ -93,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	opened = 0;
 	commands = 0;
 
-	int status = run(runio{in, out, err, savecopy, command});
+	int status = run(runio{in, out, err, savecopy, command, &work});
 	const std::string consoletext = contents(out), diagtext = contents(err);
 	std::fclose(in);
 	std::fclose(out);
