@@ -53,36 +53,42 @@ namespace {
 
 constexpr const char* accessacl = "system.posix_acl_access";
 
-// Writes all n bytes of p to fd; false with errno set.  A piece that the
-// disk has no room for is tried again in halves, down to a page: a
-// copy-on-write file system may refuse to reserve room for a long write
-// whose bytes it takes in short ones, as `cat` writes them.
-bool writeall(int fd, const char* p, size_t n)
+// Writes all n bytes of p to fd, at the file's offset at, which it moves
+// on; false with errno set.  Bytes that the disk has no room for in one
+// write are written again page by page, each up to the next page's
+// start: a full copy-on-write file system (btrfs) refuses to reserve room
+// for a long write, or one across two pages, whose bytes it takes so, as
+// `cat` or `dd bs=4096` writes them.  A page refused fails.
+bool writeall(int fd, const char* p, size_t n, uint64_t& at)
 {
 	const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-	size_t piece = n;
+	bool pages = false;
 	while (n > 0) {
-		piece = std::min(n, piece);
+		size_t piece = pages ? std::min(n, page - at % page) : n;
 		ssize_t w = write(fd, p, piece);
-		if (w < 0 && (errno == ENOSPC || errno == EDQUOT) && piece > page) {
-			piece = std::max(page, piece / 2);
+		if (w < 0 && (errno == ENOSPC || errno == EDQUOT) && !pages &&
+		    piece > page - at % page) {
+			pages = true;
 			continue;
 		}
 		if (w < 0)
 			return false;
 		p += w;
 		n -= static_cast<size_t>(w);
+		at += static_cast<uint64_t>(w);
 	}
 	return true;
 }
 
 // Writes the table's rows to fd, ended as a line of text ends here, in
-// pieces of rows; a whole table of 1000 intervals, about 90 kB, takes
-// two writes.  False with errno set.
+// one write: a full btrfs may refuse a second write of a table that it
+// takes in one.  False with errno set.
 bool writerows(int fd, const table& t, int32_t ncamp, tablework& w)
 {
+	uint64_t at = 0;
 	for (int32_t next = 0; next <= ncamp;)
-		if (!writeall(fd, w.rows, tablerows(w.rows, sizeof w.rows, t, ncamp, next, "\n")))
+		if (!writeall(fd, w.rows, tablerows(w.rows, sizeof w.rows, t, ncamp, next, "\n"),
+			      at))
 			return false;
 	return true;
 }

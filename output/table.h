@@ -44,11 +44,13 @@ struct tableresult {
 };
 
 // What a save works in, the caller's, so that no run allocates: the
-// rows as text, a new file's name and its folder's, and on Linux the
-// names of the old and the new file's extended attributes with one value
-// of each; on Windows the name in UTF-16.
+// rows as text, room for a whole table of maxcamp intervals (86,086
+// bytes), so that it is written in one piece, as `cat` writes it; a new
+// file's name and its folder's; on Linux the names of the old and the new
+// file's extended attributes with one value of each; on Windows the name
+// in UTF-16.
 struct tablework {
-	char rows[1 << 16];
+	char rows[1 << 17];
 	char newname[4096];
 	char folder[4096];
 #ifdef _WIN32
