@@ -317,6 +317,32 @@ else
 	skip "not root, or no tmpfs: the full disk is skipped"
 fi
 
+# On Windows, a new table that the full disk stops, in a folder that
+# keeps every name made in it (append-only, as Wine's host shows it), is
+# named on standard error, as a new file left on Linux is.
+if [ -n "$windows" ]; then
+	if [ "$(id -u)" = 0 ] && mkdir -p "$scratch/keeping" &&
+		mount -t tmpfs -o size=16k tmpfs "$scratch/keeping" 2>/dev/null; then
+		if chattr +a "$scratch/keeping" 2>/dev/null; then
+			(cd "$scratch/keeping" && printf '1000\n0\n1\n\n\n' | run >/dev/null 2>"$scratch/keeping.err")
+			status=$?
+			chattr -a "$scratch/keeping"
+			if [ "$status" = 1 ] && [ "$(tr -d '\r' <"$scratch/keeping.err")" = 'deriv: impossibile rimuovere deriv_data: Permission denied
+deriv: errore di scrittura su deriv_data: No space left on device' ] &&
+				[ "$(ls -A "$scratch/keeping")" = deriv_data ]; then
+				ok
+			else
+				bad left-named "status $status, $(cat "$scratch/keeping.err"), left $(ls -A "$scratch/keeping")"
+			fi
+		else
+			skip "no chattr +a on tmpfs here: the new table kept by its folder is skipped"
+		fi
+		umount "$scratch/keeping"
+	else
+		skip "not root, or no tmpfs: the new table kept by its folder is skipped"
+	fi
+fi
+
 # A disk with no room for a new file beside the old table, where the
 # shell's `>` still writes the new one: into the old table's own blocks
 # (a full disk, the old table a page longer than the new one), or into
@@ -479,6 +505,17 @@ else
 		skip "no mkfs.ext4 (e2fsprogs): the ext4 image is skipped"
 	fi
 fi
+
+# A table that another process (this script) holds open is written in
+# place, as `>` writes it: what it reads through its descriptor is the
+# new table.  (On Windows every old table is written in place.)
+mkdir -p "$scratch/held"
+printf '%s' "$oldtable" >"$scratch/held/deriv_data"
+exec 7<"$scratch/held/deriv_data"
+start held $'1000\n0\n1\n\n\n'
+got=$(cmp - "$reference" <&7 2>&1)
+exec 7<&-
+if [ "$status" = 0 ] && [ -z "$got" ]; then ok; else bad held-open "status $status, $got"; fi
 
 # A link to a table in another folder: the link stays, the table there
 # is written in place, the same file.  Neither a link of this system nor a
