@@ -295,6 +295,8 @@ int makenew(const char* name, tablework& w, mode_t mode)
 	struct timespec ts {};
 	(void)clock_gettime(CLOCK_REALTIME, &ts);
 	uint64_t seed = static_cast<uint64_t>(ts.tv_nsec);
+	// The kernel gives the bytes' address as a number; no system call.
+	// NOLINTNEXTLINE(performance-no-int-to-ptr)
 	const auto* random = reinterpret_cast<const unsigned char*>(getauxval(AT_RANDOM));
 	for (int i = 0; random != nullptr && i < 8; i++)
 		seed ^= static_cast<uint64_t>(random[i]) << (8 * i);

@@ -527,17 +527,31 @@ SCRIPTCASES
 # which starts the lease's break, is made 0.3 s late (strace), by when
 # the holder has renamed.
 third=50004
-# renaminglease DIR: the holder, DIR's owner, leasing DIR/target and
-# renaming DIR/third over DIR/deriv_data when asked to let go.
+# renaminglease DIR [FROM TIMES]: the holder, DIR's owner, leasing
+# DIR/target and renaming DIR/FROM (third) over DIR/deriv_data when
+# asked to let go the TIMES-th time (the first); before, it lets go and
+# takes the lease again at once.
 renaminglease() {
 	rm -f "$1.lease"
-	setpriv --reuid "$other" --regid "$other" --clear-groups -- /usr/bin/python3 - "$1" "$1.lease" <<'PY' &
+	setpriv --reuid "$other" --regid "$other" --clear-groups -- /usr/bin/python3 - "$1" "$1.lease" \
+		"${2:-third}" "${3:-1}" <<'PY' &
 import fcntl, os, signal, sys, time
 setlease = getattr(fcntl, "F_SETLEASE", 1024)
 fd = os.open(sys.argv[1] + "/target", os.O_RDONLY)
+breaks = []
 def swap(sig, frame):
-    os.rename(sys.argv[1] + "/third", sys.argv[1] + "/deriv_data")
+    breaks.append(sig)
+    if len(breaks) == int(sys.argv[4]):
+        os.rename(sys.argv[1] + "/" + sys.argv[3], sys.argv[1] + "/deriv_data")
+        fcntl.fcntl(fd, setlease, fcntl.F_UNLCK)
+        return
     fcntl.fcntl(fd, setlease, fcntl.F_UNLCK)
+    while True:
+        try:
+            fcntl.fcntl(fd, setlease, fcntl.F_RDLCK)
+            return
+        except OSError:
+            time.sleep(0.001)
 signal.signal(signal.SIGIO, swap)
 fcntl.fcntl(fd, setlease, fcntl.F_RDLCK)
 open(sys.argv[2], "w").close()
@@ -580,6 +594,35 @@ if [ $sticky = yes ] && [ -n "$leasewas" ] && [ -x /usr/bin/python3 ] && command
 			bad "renamed-lease-$side" "status $(cat "$c/out/status"), $(cat "$c/out/stderr"), the third user's file $thirds: $got"
 		fi
 	done
+	# A FIFO that the holder renames over the name as the program's
+	# second open asks for the lease, after which he lets go: the open
+	# made again, blocking, as the shell's, finds the FIFO, which no one
+	# reads; the timer of fs.lease-break-time (1 s here) and 2 s ends it
+	# as the file that would still block, and the run does not hang.
+	c="$scratch/fifo-lease"
+	mkdir -p "$c/dir" "$c/out"
+	chown "$other:$other" "$c" "$c/dir"
+	chmod 1777 "$c/dir"
+	chown "$user:$user" "$c/out"
+	old "$c/dir/target" "$other" 666
+	ln "$c/dir/target" "$c/dir/deriv_data"
+	mkfifo "$c/dir/fifo"
+	chown "$other:$other" "$c/dir/fifo"
+	chmod 666 "$c/dir/fifo"
+	if renaminglease "$c/dir" fifo 2; then
+		began=$(date +%s)
+		as "$user" env UMASK=022 LAUNCH="$late" bash "$scratch/side.sh" deriv "$c/dir" "$c/out" </dev/null
+		took=$(($(date +%s) - began))
+		unflag
+		if [ "$(cat "$c/out/status")" = 1 ] && [ "$took" -lt 30 ] && [ -p "$c/dir/deriv_data" ] &&
+			grep -qx 'deriv: impossibile creare deriv_data: Resource temporarily unavailable' "$c/out/stderr"; then
+			ok
+		else
+			bad fifo-lease "status $(cat "$c/out/status") after $took s, $(tr '\n' ' ' <"$c/out/stderr")"
+		fi
+	else
+		bad fifo-lease "no lease taken"
+	fi
 else
 	skip "no sticky folder, fs.lease-break-time, python3 or strace, or an emulated program: the lease's rename is not tried"
 fi
