@@ -230,7 +230,7 @@ int run(const runio& io, runstate& s)
 		return badwrite(io);
 
 	char what[128];
-	const tableresult saved = io.savetable(tablename, s.t, s.ncamp);
+	const tableresult saved = io.savetable(tablename, s.t, s.ncamp, *io.work);
 	if (saved.left.name[0] != '\0') {
 		(void)report(io.err, {"deriv: impossibile rimuovere ", saved.left.name, ": ",
 				      syserror(saved.left.errnum)});
