@@ -603,7 +603,7 @@ if [ $sticky = yes ] && [ -n "$leasewas" ] && [ -x /usr/bin/python3 ] && command
 		thirds=$(find "$c/dir" -user "$third")
 		got=$(stat -c '%u %s' "$thirds")
 		if [ "$got" = "$third 18" ] && [ "$(cat "$thirds")" = " the third user's" ] &&
-			{ [ "$(cat "$c/out/status")" = 0 ] || grep -q 'Permission denied' "$c/out/stderr"; }; then
+			{ [ "$(cat "$c/out/status")" = 0 ] || grep -q 'Permesso negato' "$c/out/stderr"; }; then
 			ok
 		else
 			bad "renamed-lease-$side" "status $(cat "$c/out/status"), $(cat "$c/out/stderr"), the third user's file $thirds: $got"
@@ -630,7 +630,7 @@ if [ $sticky = yes ] && [ -n "$leasewas" ] && [ -x /usr/bin/python3 ] && command
 		took=$(($(date +%s) - began))
 		unflag
 		if [ "$(cat "$c/out/status")" = 1 ] && [ "$took" -lt 30 ] && [ -p "$c/dir/deriv_data" ] &&
-			grep -qx 'deriv: impossibile creare deriv_data: Resource temporarily unavailable' "$c/out/stderr"; then
+			grep -qx 'deriv: impossibile creare deriv_data: Risorsa temporaneamente non disponibile' "$c/out/stderr"; then
 			ok
 		else
 			bad fifo-lease "status $(cat "$c/out/status") after $took s, $(tr '\n' ' ' <"$c/out/stderr")"

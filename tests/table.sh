@@ -327,8 +327,8 @@ if [ -n "$windows" ]; then
 			(cd "$scratch/keeping" && printf '1000\n0\n1\n\n\n' | run >/dev/null 2>"$scratch/keeping.err")
 			status=$?
 			chattr -a "$scratch/keeping"
-			if [ "$status" = 1 ] && [ "$(tr -d '\r' <"$scratch/keeping.err")" = 'deriv: impossibile rimuovere deriv_data: Permission denied
-deriv: errore di scrittura su deriv_data: No space left on device' ] &&
+			if [ "$status" = 1 ] && [ "$(tr -d '\r' <"$scratch/keeping.err")" = 'deriv: impossibile rimuovere deriv_data: Permesso negato
+deriv: errore di scrittura su deriv_data: Spazio esaurito sul device' ] &&
 				[ "$(ls -A "$scratch/keeping")" = deriv_data ]; then
 				ok
 			else
