@@ -64,10 +64,10 @@ plotstatus showplots(reader& r, FILE* out, int (*command)(const char*), readstat
 bool addscriptfolder(FILE* err, scriptsearch& s);
 
 // Runs one command line to its end, as the platform's command
-// interpreter would, and gives its exit status: std::system on POSIX,
-// where a program named first that the command path does not hold is
-// not started (addscriptfolder said so) and gives 127, as from the
-// shell; on Windows the program named first, searched along PATH alone
+// interpreter would, and gives its exit status: /bin/sh -c on POSIX, as
+// std::system runs it, where a program named first that the command
+// path does not hold is not started (addscriptfolder said so) and gives
+// 127, as from the shell; on Windows the program named first, searched along PATH alone
 // (never in the current folder), started by its full path with the same
 // command line, and one that cannot be started is reported on standard
 // error.
