@@ -156,7 +156,9 @@ bool acl(const char* path, bool link)
 // owner's own, and no access list shows its mask as the group's bits.
 writer written(scriptsearch& s, const struct stat& st, bool above, bool link)
 {
-	if (st.st_uid != geteuid() && st.st_uid != 0)
+	uid_t runner;
+	std::memcpy(&runner, s.runner, sizeof runner);
+	if (st.st_uid != runner && st.st_uid != 0)
 		return writer::another;
 	if (above && st.st_uid == 0 && (st.st_mode & S_ISVTX) != 0)
 		return writer::none;
@@ -214,6 +216,9 @@ bool programfolder(char* dir)
 
 bool whoruns(scriptsearch& s)
 {
+	uid_t runner = geteuid();
+	static_assert(sizeof runner <= sizeof s.runner);
+	std::memcpy(s.runner, &runner, sizeof runner);
 	s.owner = -1;
 	s.group = -1;
 	return true;

@@ -23,7 +23,8 @@ struct scriptsearch {
 	size_t writablelen, lastwritable;
 	int writables;
 	char lib[pathroom];  // GNUPLOT_LIB with the folder after it
-	// The runner, as the system knows it: its SID on Windows.
+	// The runner, as the system knows it: its SID on Windows, its
+	// effective user id on Linux.
 	alignas(8) unsigned char runner[68];
 	// On Linux, the last owner and group asked about, whether the group
 	// is the owner's own, and the file of users or of groups as read.
