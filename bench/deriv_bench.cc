@@ -26,6 +26,7 @@ namespace {
 
 table t;
 std::string scratch;
+tablework work;
 
 // The analysis natively, and in the software arithmetic as machines
 // without the x87 format run it.
@@ -173,7 +174,7 @@ void tablefile(benchmark::State& state)
 {
 	analyse(maxcamp, -3, 3, t);
 	for (auto _ : state)
-		if (savetable(scratch.c_str(), t, maxcamp).status != tablestatus::ok)
+		if (savetable(scratch.c_str(), t, maxcamp, work).status != tablestatus::ok)
 			state.SkipWithError("save failed");
 }
 BENCHMARK(tablefile);

@@ -18,6 +18,9 @@ char outbuf[BUFSIZ];
 // What the search for the graphs' scripts works in.
 scriptsearch search;
 
+// What the table's save works in.
+tablework work;
+
 }  // namespace
 
 int main()
@@ -34,7 +37,7 @@ int main()
 	(void)addscriptfolder(stderr, search);
 
 	// The run's values, the table among them, live in this frame.
-	runio io{stdin, stdout, stderr, savetable, runcommand};
+	runio io{stdin, stdout, stderr, savetable, runcommand, &work};
 	runstate s;
 	int status = run(io, s);
 	// The run flushed every line it wrote; a deferred error can still

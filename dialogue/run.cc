@@ -10,8 +10,8 @@
 #include "analysis/analysis.h"
 #include "dialogue/console.h"
 #include "dialogue/freefmt.h"
-#include "dialogue/text.h"
 #include "dialogue/syserror.h"
+#include "dialogue/text.h"
 #include "output/plot.h"
 #include "output/table.h"
 
@@ -230,7 +230,7 @@ int run(const runio& io, runstate& s)
 		return badwrite(io);
 
 	char what[128];
-	const tableresult saved = io.savetable(tablename, s.t, s.ncamp);
+	const tableresult saved = io.savetable(tablename, s.t, s.ncamp, *io.work);
 	if (saved.left.name[0] != '\0') {
 		(void)report(io.err, {"deriv: impossibile rimuovere ", saved.left.name, ": ",
 				      syserror(saved.left.errnum)});

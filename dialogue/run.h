@@ -14,8 +14,9 @@ struct runio {
 	FILE* out;  // questions and results
 	FILE* err;  // the diagnostic of a failed run
 	// Saves the table as the named file, at its stage.
-	tableresult (*savetable)(const char* name, const table& t, int32_t ncamp);
+	tableresult (*savetable)(const char* name, const table& t, int32_t ncamp, tablework& w);
 	int (*command)(const char*);  // runs one command line to its end
+	tablework* work;              // what savetable works in
 };
 
 // The run's values: the answers, the sample table and the analysis's

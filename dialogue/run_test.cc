@@ -29,8 +29,9 @@ int record(const char* cmd)
 }
 
 std::string savedas;  // the name the run saved its table as
+tablework work;       // given to the run, which passes it on
 
-tableresult savetmp(const char* name, const table& t, int32_t ncamp)
+tableresult savetmp(const char* name, const table& t, int32_t ncamp, tablework&)
 {
 	opened++;
 	savedas = name;
@@ -62,7 +63,7 @@ session runwith(const std::string& answers, FILE* console = nullptr)
 	out = console != nullptr ? console : scratchfile();
 	FILE* err = scratchfile();
 	session s;
-	s.status = run(runio{in, out, err, savetmp, record}, state);
+	s.status = run(runio{in, out, err, savetmp, record, &work}, state);
 	s.out = console != nullptr ? "" : contents(out);
 	s.err = contents(err);
 	std::fclose(in);

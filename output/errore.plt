@@ -470,13 +470,18 @@ stepsetup = "unset logscale; set format x '%.0e'; set format y '%.0e'; " . \
 	"set xlabel sprintf('passo s = m h, dove h = %s è il passo di questa esecuzione', short(h)); " . \
 	"set ylabel 'errore massimo'; set tmargin steplines + 1; set title stepheading"
 hstyle = textmode ? "with points pt '!'" : "with lines lw 2"
+# ε is the unit round-off of single precision.  Where the locale is not
+# UTF-8, gnuplot counts the bytes of the text, which would put the key in
+# one column, and would draw √ and ε as other characters: there the value
+# is written out in ASCII (2^-24 = 5.96e-8).
+classicname = utf8 ? "stima classica 2√ε, con ε = 2⁻²⁴" : "stima classica 2 sqrt(5.96e-8)"
 classicstyle = textmode ? "with points pt ':'" : "with lines lw 2 dt 3"
 stepgraph = "plot $theory using 1:2 ".dashed("=")." lc 'black' title 'maggiorazione dell''errore', " . \
 	"$theory using 1:3 ".curve("*")." lc 'dark-violet' title 'errore di troncamento (esatto)', " . \
 	"$theory using 1:4 ".curve("#")." lc '#e69f00' title roundname, " . \
 	"$stepped using 1:2 ".square." lc 'red' title 'errore massimo al passo m h'" . \
 	(hstar == hstar ? ", $marks index 1 using 1:2 @hstyle lc '#009e73' title sprintf('h* = %.3g, passo ottimale', hstar)" : "") . \
-	(classic ? ", $marks index 0 using 1:2 @classicstyle lc 'blue' title 'stima classica 2√ε, con ε = 2⁻²⁴'" : "")
+	(classic ? ", $marks index 0 using 1:2 @classicstyle lc 'blue' title classicname" : "")
 
 # Both panels on one page in a window or a picture, and in text where
 # the terminal is tall enough for both; in a smaller text terminal each

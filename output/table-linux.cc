@@ -1,7 +1,36 @@
-// Saving the table file on Linux.  Beside POSIX it reads Linux's own
-// interfaces: the extended attributes that hold an access ACL
-// (system.posix_acl_access), the inode flags (FS_IOC_GETFLAGS), and a
-// file opened again through /proc/self/fd.
+// Saving the table file on Linux: the system calls that the rules of
+// output/saveway.cc (nextway; doc/table.md says why) direct.  Beside
+// POSIX it reads Linux's own interfaces: the extended attributes that
+// hold an access ACL (system.posix_acl_access), the inode flags
+// (FS_IOC_GETFLAGS), leases (F_SETLEASE) and fallocate.
+//
+// The states of a save, and the steps between them:
+//
+//   the name looked at: lstat, then opened as `>` opens it, but for O_TRUNC
+//     |   other: a link, a FIFO, a device, a second name, a special bit,
+//     |   a leased table, a folder that keeps its names -------------------+
+//     v   none, or the runner's own plain file                              |
+//   signals held (one sigprocmask)                                          |
+//     v                                                                     |
+//   new file .deriv.XXXXXX made beside the name (O_EXCL) -----+             |
+//     v   own: given the old one's rights, read back           |             |
+//   the table written into it, closed                          |             |
+//     v   no signal pending that ends the run                  | a step      |
+//   own: a write lease taken on the old table                  | fails:      |
+//     v                                                        | nextway     |
+//   renamed over the name: SAVED                               |             |
+//                                                              v             |
+//                  new file removed (or named, where it cannot be)           |
+//                    | keep, fail: FAILED, the old table as it was           |
+//                    | fits: fallocate of the new length on the old table    |
+//                    |       no room: keep; room, or no answer: in place ----+
+//                    | inplace ----------------------------------------------+
+//                                                                            v
+//   signals let go; written in place: the shell's open (O_TRUNC; where a lease
+//   breaks, the same open again, blocking, under a timer), written, closed
+//
+// The held signals are let go before writing in place, and at the end,
+// where one that came ends the run by its own action.
 #include "output/table.h"
 
 #include <algorithm>
@@ -14,68 +43,70 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/auxv.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
-// Which way a table goes, replaced whole or written in place, and why:
-// see doc/table.md.  In short, the kernel decides where to write, as for
-// the shell's `> deriv_data`, and a table is replaced whole only where
-// nothing but its content and times could tell that from writing in
-// place.
-
 namespace {
-
-// The largest list of attribute names, and the largest value, that the
-// kernel gives.
-constexpr size_t attributeroom = 1 << 16;
 
 constexpr const char* accessacl = "system.posix_acl_access";
 
-// Writes all n bytes of p to fd; false with errno set.
-bool writeall(int fd, const char* p, size_t n)
+// Writes all n bytes of p to fd, at the file's offset at, which it moves
+// on; false with errno set.  Bytes that the disk has no room for in one
+// write are written again page by page, each up to the next page's
+// start: a full copy-on-write file system (btrfs) refuses to reserve room
+// for a long write, or one across two pages, whose bytes it takes so, as
+// `cat` or `dd bs=4096` writes them.  A page refused fails.
+bool writeall(int fd, const char* p, size_t n, uint64_t& at)
 {
+	const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+	bool pages = false;
 	while (n > 0) {
-		ssize_t w = write(fd, p, n);
-		if (w < 0 && errno == EINTR)
+		size_t piece = pages ? std::min(n, page - at % page) : n;
+		ssize_t w = write(fd, p, piece);
+		if (w < 0 && (errno == ENOSPC || errno == EDQUOT) && !pages &&
+		    piece > page - at % page) {
+			pages = true;
 			continue;
+		}
 		if (w < 0)
 			return false;
 		p += w;
 		n -= static_cast<size_t>(w);
+		at += static_cast<uint64_t>(w);
 	}
 	return true;
 }
 
 // Writes the table's rows to fd, ended as a line of text ends here, in
-// pieces of rows; a whole table of 1000 intervals, about 90 kB, takes
-// two writes.  False with errno set.
-bool writerows(int fd, const table& t, int32_t ncamp)
+// one write: a full btrfs may refuse a second write of a table that it
+// takes in one.  False with errno set.
+bool writerows(int fd, const table& t, int32_t ncamp, tablework& w)
 {
-	static char buf[1 << 16];
+	uint64_t at = 0;
 	for (int32_t next = 0; next <= ncamp;)
-		if (!writeall(fd, buf, tablerows(buf, sizeof buf, t, ncamp, next, "\n")))
+		if (!writeall(fd, w.rows, tablerows(w.rows, sizeof w.rows, t, ncamp, next, "\n"),
+			      at))
 			return false;
 	return true;
 }
 
 // How many bytes the table's rows take, ended as a line of text ends
 // here.
-size_t tablelength(const table& t, int32_t ncamp)
+size_t tablelength(const table& t, int32_t ncamp, tablework& w)
 {
-	static char buf[1 << 16];
 	size_t n = 0;
 	for (int32_t next = 0; next <= ncamp;)
-		n += tablerows(buf, sizeof buf, t, ncamp, next, "\n");
+		n += tablerows(w.rows, sizeof w.rows, t, ncamp, next, "\n");
 	return n;
 }
 
 // Writes the table and closes fd, both checked; errnum says why not.
-bool writeclose(int fd, const table& t, int32_t ncamp, int& errnum)
+bool writeclose(int fd, const table& t, int32_t ncamp, tablework& w, int& errnum)
 {
-	bool ok = writerows(fd, t, ncamp);
+	bool ok = writerows(fd, t, ncamp, w);
 	errnum = errno;
 	if (close(fd) != 0 && ok) {
 		ok = false;
@@ -84,74 +115,77 @@ bool writeclose(int fd, const table& t, int32_t ncamp, int& errnum)
 	return ok;
 }
 
-// Opens name, never blocking on a FIFO, with flags that hold O_NONBLOCK.
-// A regular file leased by another process (a Samba or NFS server's)
-// says "would block" while its lease is being broken: it is then opened
-// once more as the shell opens it, blocking, and the kernel grants that
-// open once the holder has let go or the break time is over; meanwhile
-// the open holds the file for writing, so that the holder cannot take
-// the lease again.  That second open is of the regular file that the
-// name holds by then, opened again through /proc/self/fd, so that a
-// FIFO swapped in meanwhile still cannot hang the run.
-int openwaiting(const char* name, int flags)
+// The seconds that the kernel gives a lease's holder to let it go
+// (fs.lease-break-time), its default where /proc does not say.
+int breaktime()
+{
+	char s[16];
+	int fd = open("/proc/sys/fs/lease-break-time", O_RDONLY | O_CLOEXEC);
+	ssize_t n = fd < 0 ? 0 : read(fd, s, sizeof s);
+	if (fd >= 0)
+		(void)close(fd);
+	int seconds = 0;
+	int digits = 0;
+	for (ssize_t i = 0; i < n && digits < 9 && s[i] >= '0' && s[i] <= '9'; i++, digits++)
+		seconds = seconds * 10 + (s[i] - '0');
+	return digits > 0 ? seconds : 45;
+}
+
+// The seconds that an open waiting for a lease is given beyond the
+// break time, by which the kernel has granted it.
+constexpr int breakmargin = 2;
+
+void wake(int) {}
+
+// Opens name as the shell's `>` opens it, with flags that hold O_NONBLOCK,
+// so that a FIFO that no one reads fails at once instead of waiting.  A
+// regular file leased by another process (a Samba or NFS server's) says
+// "would block" while its lease is being broken: the very open is then
+// made again through the name, blocking, as the shell makes it, so that
+// the kernel makes every check of the shell's open (permissions,
+// fs.protected_regular, fs.protected_symlinks) on it too; the kernel
+// grants it once the holder has let go or the break time is over, and
+// it then holds the file for writing, so that the holder cannot take the
+// lease again.  A FIFO swapped in meanwhile blocks that open as it
+// blocks the shell's, until a timer of the break time and a margin ends
+// it: the file would still block.
+int openshell(const char* name, int flags)
 {
 	int fd = open(name, flags, 0666);
 	if (fd >= 0 || errno != EWOULDBLOCK)
 		return fd;
-	int at = open(name, O_PATH | O_CLOEXEC | (flags & O_NOFOLLOW));
-	struct stat s {};
-	if (at >= 0 && fstat(at, &s) == 0 && S_ISREG(s.st_mode)) {
-		char self[32];
-		(void)std::snprintf(self, sizeof self, "/proc/self/fd/%d", at);
-		fd = open(self, flags & ~(O_NONBLOCK | O_CREAT | O_NOFOLLOW));
-	} else {
-		errno = EWOULDBLOCK;
-	}
-	int e = errno;
-	if (at >= 0)
-		(void)close(at);
+	struct sigaction quiet {};
+	struct sigaction was {};
+	quiet.sa_handler = wake;
+	sigemptyset(&quiet.sa_mask);
+	(void)sigaction(SIGALRM, &quiet, &was);
+	struct sigevent ring {};
+	ring.sigev_notify = SIGEV_SIGNAL;
+	ring.sigev_signo = SIGALRM;
+	timer_t timer{};
+	(void)timer_create(CLOCK_MONOTONIC, &ring, &timer);
+	struct itimerspec at {};
+	at.it_value.tv_sec = breaktime() + breakmargin;
+	(void)timer_settime(timer, 0, &at, nullptr);
+	fd = open(name, flags & ~O_NONBLOCK, 0666);
+	int e = fd < 0 && errno == EINTR ? EWOULDBLOCK : errno;
+	(void)timer_delete(timer);
+	(void)sigaction(SIGALRM, &was, nullptr);
 	errno = e;
 	return fd;
 }
 
 // Opens name as the shell's `>` does and writes the table into it.
-tablestatus writeinplace(const char* name, const table& t, int32_t ncamp, int& errnum)
+tablestatus writeinplace(const char* name, const table& t, int32_t ncamp, tablework& w, int& errnum)
 {
-	// Without blocking: a FIFO that no one reads fails at once, with
-	// ENXIO, instead of waiting for a reader.  Writes then block again.
-	int fd = openwaiting(name, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+	int fd = openshell(name, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
 	if (fd < 0) {
 		errnum = errno;
 		return tablestatus::open;
 	}
-	int flags = fcntl(fd, F_GETFL);
-	if (flags != -1)
-		(void)fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-	return writeclose(fd, t, ncamp, errnum) ? tablestatus::ok : tablestatus::write;
-}
-
-// The two signals that a failed write raises, and what they did before
-// the table stage.
-struct writesignals {
-	struct sigaction pipe, xfsz;
-};
-
-// A table that is a FIFO whose reader has gone, or larger than the
-// file-size limit, fails its write with that reason instead of ending
-// the run without a word.
-void ignorewritesignals(writesignals& before)
-{
-	struct sigaction ignore {};
-	ignore.sa_handler = SIG_IGN;
-	sigemptyset(&ignore.sa_mask);
-	(void)sigaction(SIGPIPE, &ignore, &before.pipe);
-	(void)sigaction(SIGXFSZ, &ignore, &before.xfsz);
-}
-
-void restorewritesignals(const writesignals& before)
-{
-	(void)sigaction(SIGPIPE, &before.pipe, nullptr);
-	(void)sigaction(SIGXFSZ, &before.xfsz, nullptr);
+	// Writes block again: O_NONBLOCK is the only status flag of the open.
+	(void)fcntl(fd, F_SETFL, 0);
+	return writeclose(fd, t, ncamp, w, errnum) ? tablestatus::ok : tablestatus::write;
 }
 
 // Whether sig's default action ends the program, with or without a core.
@@ -173,19 +207,56 @@ bool endsprogram(int sig)
 	}
 }
 
-// Blocks each signal that would end the program by its default action
-// and is not blocked already, into held; saved keeps the mask as it was.
-// SIGPIPE and SIGXFSZ are ignored for the stage, and their failed writes
-// are reported instead.  The C library's own signals are refused by
-// sigaddset, as they should be.
-void holdendings(sigset_t& held, sigset_t& saved)
+// Whether sig is raised by a failed write, which then reports it: a FIFO
+// whose reader has gone, a file past the file-size limit.
+bool raisedbywrite(int sig)
 {
-	(void)sigprocmask(SIG_BLOCK, nullptr, &saved);
+	return sig == SIGPIPE || sig == SIGXFSZ;
+}
+
+// Blocks, in one call, the signals that a failed write raises and, where
+// the table may be replaced whole, each that would end the program by its
+// default action; held gets those that were not blocked already, saved
+// the mask as it was.  The C library's own signals are refused by
+// sigaddset, as they should be.
+void holdsignals(bool whole, sigset_t& held, sigset_t& saved)
+{
+	sigset_t all;
+	sigemptyset(&all);
+	for (int s = 1; s < NSIG; s++)
+		if (raisedbywrite(s) || (whole && endsprogram(s)))
+			(void)sigaddset(&all, s);
+	(void)sigprocmask(SIG_BLOCK, &all, &saved);
 	sigemptyset(&held);
 	for (int s = 1; s < NSIG; s++)
-		if (endsprogram(s) && s != SIGPIPE && s != SIGXFSZ && sigismember(&saved, s) == 0)
+		if (sigismember(&all, s) == 1 && sigismember(&saved, s) == 0)
 			(void)sigaddset(&held, s);
-	(void)sigprocmask(SIG_BLOCK, &held, nullptr);
+}
+
+// Lets the held signals go but those that a failed write raises: writing
+// in place blocks no signal that stops the run, so that Ctrl-C still
+// stops a run stuck on a FIFO.
+void letendingsgo(const sigset_t& held, const sigset_t& saved)
+{
+	sigset_t mask = saved;
+	for (int s = 1; s < NSIG; s++)
+		if (raisedbywrite(s) && sigismember(&held, s) == 1)
+			(void)sigaddset(&mask, s);
+	(void)sigprocmask(SIG_SETMASK, &mask, nullptr);
+}
+
+// Drops the signals that a failed write raised, which it reported, and
+// any that came from elsewhere meanwhile, which the stage ignores.
+void dropwritesignals(const sigset_t& held)
+{
+	sigset_t drop;
+	sigemptyset(&drop);
+	for (int s = 1; s < NSIG; s++)
+		if (raisedbywrite(s) && sigismember(&held, s) == 1)
+			(void)sigaddset(&drop, s);
+	struct timespec now {};
+	while (sigtimedwait(&drop, nullptr, &now) > 0) {
+	}
 }
 
 // Whether one of the held signals has come and will end the run once
@@ -199,74 +270,38 @@ bool endingpending(const sigset_t& held)
 		return false;
 	for (int s = 1; s < NSIG; s++) {
 		struct sigaction a {};
-		if (sigismember(&held, s) == 1 && sigismember(&pending, s) == 1 &&
-		    sigaction(s, nullptr, &a) == 0 && (a.sa_flags & SA_SIGINFO) == 0 &&
-		    a.sa_handler == SIG_DFL)
+		if (!raisedbywrite(s) && sigismember(&held, s) == 1 &&
+		    sigismember(&pending, s) == 1 && sigaction(s, nullptr, &a) == 0 &&
+		    (a.sa_flags & SA_SIGINFO) == 0 && a.sa_handler == SIG_DFL)
 			return true;
 	}
 	return false;
 }
 
-// Makes a new, empty file beside name, named by newnameletters (where
-// another file has that name already, EEXIST sends the table in place),
-// with the given mode for the umask or the folder's default ACL to shape, as for
-// any new file; its name is put in newname[PATH_MAX].
-int makenew(const char* name, char* newname, mode_t mode)
+// Makes a new, empty file beside name, named by newnameletters into
+// w.newname, with the given mode for the umask or the folder's default ACL
+// to shape, as for any new file.  The letters' seed is the clock and the
+// random bytes that the kernel gave the process at its start.
+int makenew(const char* name, tablework& w, mode_t mode)
 {
 	const char* slash = std::strrchr(name, '/');
 	int dir = slash == nullptr ? 0 : static_cast<int>(slash - name + 1);
-	int n = std::snprintf(newname, PATH_MAX, "%.*s%sXXXXXX", dir, name, newnameprefix);
-	if (n < 0 || n >= PATH_MAX) {
+	int n = std::snprintf(w.newname, sizeof w.newname, "%.*s%sXXXXXX", dir, name,
+			      newnameprefix);
+	if (n < 0 || n >= static_cast<int>(sizeof w.newname)) {
 		errno = ENAMETOOLONG;
 		return -1;
 	}
 	struct timespec ts {};
 	(void)clock_gettime(CLOCK_REALTIME, &ts);
-	uint64_t seed = static_cast<uint64_t>(ts.tv_nsec) ^ (static_cast<uint64_t>(getpid()) << 32);
-	newnameletters(newname + n - 6, seed);
-	return open(newname, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-}
-
-// Errors that say the disk or the memory ran out: the old table is kept
-// and the run fails, where writing in place would lose it as well (but
-// see roominplace).  Any other error on the way to a new file sends the
-// table in place.
-bool ranout(int e)
-{
-	return e == ENOSPC || e == EDQUOT || e == ENOMEM || e == EFBIG;
-}
-
-// Errors that say the disk has no room left: no block or no inode, on
-// the file system or in the runner's quota.
-bool noroom(int e)
-{
-	return e == ENOSPC || e == EDQUOT;
-}
-
-// Whether size bytes written in place into the old table, open as old,
-// find room where a new file beside it found none for the reason e: in
-// the old table's own blocks, which truncating it frees, and the blocks
-// that the file system has free for the runner.  A quota is the runner's
-// own and not among those: there the old table's blocks alone count.
-bool roominplace(int old, size_t size, int e)
-{
-	struct stat s;
-	if (fstat(old, &s) != 0)
-		return false;
-	uint64_t block = static_cast<uint64_t>(std::max<blksize_t>(s.st_blksize, 512));
-	uint64_t need = (size + block - 1) / block * block;
-	uint64_t room = static_cast<uint64_t>(s.st_blocks) * 512;
-	struct statvfs fs;
-	if (e == ENOSPC && fstatvfs(old, &fs) == 0)
-		room += static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
-	return room >= need;
-}
-
-// The names of fd's extended attributes, as the runner may list them,
-// into list[size]; their length, or -1 with errno set.
-ssize_t attributes(int fd, char* list, size_t size)
-{
-	return flistxattr(fd, list, size);
+	uint64_t seed = static_cast<uint64_t>(ts.tv_nsec);
+	// The kernel gives the bytes' address as a number; no system call.
+	// NOLINTNEXTLINE(performance-no-int-to-ptr)
+	const auto* random = reinterpret_cast<const unsigned char*>(getauxval(AT_RANDOM));
+	for (int i = 0; random != nullptr && i < 8; i++)
+		seed ^= static_cast<uint64_t>(random[i]) << (8 * i);
+	newnameletters(w.newname + n - 6, seed);
+	return open(w.newname, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
 }
 
 // Whether the NUL-ended names of list[0..n) hold name.
@@ -287,21 +322,13 @@ int count(const char* list, ssize_t n)
 	return c;
 }
 
-// What takerights read of the old file, for hasrights to compare: its
-// attribute names, the length of their list, and its inode flags.
-struct oldrights {
-	char names[attributeroom];
-	ssize_t length = -1;
-	int flags = 0;
-};
-
 // Gives the new file fd what the old file old, of status was, has: its
 // owner and group, every extended attribute that the runner can list
-// (its access ACL among them, or none), its inode flags and its
-// permission bits; seen notes what it read.  False with errno set where
-// one is not taken; the file is left granting no more than the old one
-// did.
-bool takerights(int fd, int old, const struct stat& was, oldrights& seen)
+// (its access ACL among them, or none), its inode flags, read back, and
+// its permission bits; the length of the old one's list of attribute
+// names, in w.oldnames, is put in listed.  False with errno set where one
+// is not taken; the file is left granting no more than the old one did.
+bool takerights(int fd, int old, const struct stat& was, tablework& w, ssize_t& names)
 {
 	struct stat now;
 	if (fstat(fd, &now) != 0)
@@ -313,75 +340,78 @@ bool takerights(int fd, int old, const struct stat& was, oldrights& seen)
 			return false;
 	}
 	// The ACL also sets the owner's, the mask's and the others' bits.
-	ssize_t n = attributes(old, seen.names, sizeof seen.names);
-	seen.length = n;
+	ssize_t n = flistxattr(old, w.oldnames, sizeof w.oldnames);
+	names = n;
 	if (n < 0)
 		return false;
 	// No ACL there: none here either, whatever the folder's default.
-	if (!listed(seen.names, n, accessacl) && fremovexattr(fd, accessacl) != 0 &&
+	if (!listed(w.oldnames, n, accessacl) && fremovexattr(fd, accessacl) != 0 &&
 	    errno != ENODATA)
 		return false;
-	static char value[attributeroom];
-	for (ssize_t i = 0; i < n; i += static_cast<ssize_t>(std::strlen(seen.names + i)) + 1) {
-		const char* a = seen.names + i;
-		ssize_t v = fgetxattr(old, a, value, sizeof value);
-		if (v < 0 || fsetxattr(fd, a, value, static_cast<size_t>(v), 0) != 0)
+	for (ssize_t i = 0; i < n; i += static_cast<ssize_t>(std::strlen(w.oldnames + i)) + 1) {
+		const char* a = w.oldnames + i;
+		ssize_t v = fgetxattr(old, a, w.oldvalue, sizeof w.oldvalue);
+		if (v < 0 || fsetxattr(fd, a, w.oldvalue, static_cast<size_t>(v), 0) != 0)
 			return false;
 	}
+	// A new file may take flags from its folder; those it is given are
+	// read back, as a file system may take them and do nothing.
+	int oldflags = 0;
 	int newflags = 0;
-	if (ioctl(old, FS_IOC_GETFLAGS, &seen.flags) != 0 ||
+	if (ioctl(old, FS_IOC_GETFLAGS, &oldflags) != 0 ||
 	    ioctl(fd, FS_IOC_GETFLAGS, &newflags) != 0)
 		return false;
-	if (newflags != seen.flags && ioctl(fd, FS_IOC_SETFLAGS, &seen.flags) != 0)
-		return false;
-	if (fstat(fd, &now) != 0)
-		return false;
-	return (now.st_mode & 07777) == (was.st_mode & 07777) ||
-	       fchmod(fd, was.st_mode & 07777) == 0;
+	if (newflags != oldflags) {
+		if (ioctl(fd, FS_IOC_SETFLAGS, &oldflags) != 0 ||
+		    ioctl(fd, FS_IOC_GETFLAGS, &newflags) != 0)
+			return false;
+		if (newflags != oldflags) {
+			errno = EPERM;
+			return false;
+		}
+	}
+	// Each bit set, as the old file's ACL sets them where it has one.
+	return fchmod(fd, was.st_mode & 07777) == 0;
 }
 
 // Whether the new file fd, read back through its descriptor, shows all
-// that the old file old, of status was, has, as takerights read it:
-// owner, group, permission bits, the same extended attributes with the
-// same values, and the same inode flags.  A file system may take a
-// chown, a chmod or an ACL and do nothing, or hide what it holds: only
-// what it shows counts.
-bool hasrights(int fd, int old, const struct stat& was, const oldrights& seen)
+// that the old file old, of status was, has, as takerights gave it:
+// owner, group, permission bits and the same extended attributes with
+// the same values.  A file system may take a chown, a chmod or an ACL and
+// do nothing, or hide what it holds: only what it shows counts.
+bool hasrights(int fd, int old, const struct stat& was, tablework& w, ssize_t n)
 {
 	struct stat now;
 	if (fstat(fd, &now) != 0 || now.st_uid != was.st_uid || now.st_gid != was.st_gid ||
 	    (now.st_mode & 07777) != (was.st_mode & 07777))
 		return false;
-	static char newnames[attributeroom], oldvalue[attributeroom], newvalue[attributeroom];
-	ssize_t n = seen.length;
-	ssize_t m = attributes(fd, newnames, sizeof newnames);
-	if (n < 0 || m < 0 || count(seen.names, n) != count(newnames, m))
+	ssize_t m = flistxattr(fd, w.newnames, sizeof w.newnames);
+	if (m < 0 || count(w.oldnames, n) != count(w.newnames, m))
 		return false;
-	for (ssize_t i = 0; i < n; i += static_cast<ssize_t>(std::strlen(seen.names + i)) + 1) {
-		const char* a = seen.names + i;
-		ssize_t v = fgetxattr(old, a, oldvalue, sizeof oldvalue);
-		ssize_t w = fgetxattr(fd, a, newvalue, sizeof newvalue);
-		if (v < 0 || w != v || std::memcmp(oldvalue, newvalue, static_cast<size_t>(v)) != 0)
+	for (ssize_t i = 0; i < n; i += static_cast<ssize_t>(std::strlen(w.oldnames + i)) + 1) {
+		const char* a = w.oldnames + i;
+		ssize_t v = fgetxattr(old, a, w.oldvalue, sizeof w.oldvalue);
+		ssize_t u = fgetxattr(fd, a, w.newvalue, sizeof w.newvalue);
+		if (v < 0 || u != v ||
+		    std::memcmp(w.oldvalue, w.newvalue, static_cast<size_t>(v)) != 0)
 			return false;
 	}
-	int newflags = 0;
-	return ioctl(fd, FS_IOC_GETFLAGS, &newflags) == 0 && seen.flags == newflags;
+	return true;
 }
 
 // Whether the folder of name lets a name in it be renamed over and
 // removed: an append-only or immutable one does not, and a new file made
 // there could stay for good.  Where its flags cannot be read, the rename
 // and the removal tell.
-bool folderrenames(const char* name)
+bool folderrenames(const char* name, tablework& w)
 {
-	char dir[PATH_MAX];
 	const char* slash = std::strrchr(name, '/');
-	int n = slash == nullptr ? std::snprintf(dir, sizeof dir, ".")
-				 : std::snprintf(dir, sizeof dir, "%.*s",
+	int n = slash == nullptr ? std::snprintf(w.folder, sizeof w.folder, ".")
+				 : std::snprintf(w.folder, sizeof w.folder, "%.*s",
 						 static_cast<int>(slash - name + 1), name);
-	if (n < 0 || n >= static_cast<int>(sizeof dir))
+	if (n < 0 || n >= static_cast<int>(sizeof w.folder))
 		return true;
-	int fd = open(dir, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+	int fd = open(w.folder, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
 	if (fd < 0)
 		return true;
 	int flags = 0;
@@ -391,136 +421,136 @@ bool folderrenames(const char* name)
 	return !fixed;
 }
 
-// Removes the new file newname, or puts its name and the reason in left.
-void removenew(const char* newname, leftoverfile& left)
+// Removes the new file w.newname, or puts its name and the reason in left.
+void removenew(const tablework& w, leftoverfile& left)
 {
-	if (unlink(newname) != 0) {
-		(void)std::snprintf(left.name, sizeof left.name, "%s", newname);
+	if (unlink(w.newname) != 0) {
+		(void)std::snprintf(left.name, sizeof left.name, "%s", w.newname);
 		left.errnum = errno;
 	}
 }
 
-// What the table's name holds.
-enum class oldtable {
-	none,       // nothing: a new file takes the name
-	ownfile,    // a file that a new one replaces whole where it shows the old one's rights
-	elsewhere,  // anything else: written in place
-};
-
 // What name holds, looked at without following a link; an own file is
-// left open, as the shell would open it, in old, with its status in was.
-oldtable lookat(const char* name, int& old, struct stat& was)
+// left open, as the shell would open it but for O_TRUNC, in old, with
+// its status in was.  One leased by another process says "would block":
+// another holds it open.
+holding lookat(const char* name, int& old, struct stat& was, tablework& w)
 {
 	old = -1;
 	if (fstatat(AT_FDCWD, name, &was, AT_SYMLINK_NOFOLLOW) != 0)
-		return errno == ENOENT && folderrenames(name) ? oldtable::none
-							      : oldtable::elsewhere;
+		return errno == ENOENT && folderrenames(name, w) ? holding::none : holding::other;
 	if (!S_ISREG(was.st_mode))
-		return oldtable::elsewhere;
-	old = openwaiting(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+		return holding::other;
+	old = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
 	if (old < 0)
-		return oldtable::elsewhere;
+		return holding::other;
 	if (fstat(old, &was) != 0 || !S_ISREG(was.st_mode) || was.st_nlink != 1 ||
-	    (was.st_mode & (S_ISUID | S_ISGID | S_ISVTX)) != 0 || !folderrenames(name)) {
+	    (was.st_mode & (S_ISUID | S_ISGID | S_ISVTX)) != 0 || !folderrenames(name, w)) {
 		(void)close(old);
 		old = -1;
-		return oldtable::elsewhere;
+		return holding::other;
 	}
-	return oldtable::ownfile;
+	return holding::own;
 }
 
-// How replacing the table whole ended.
-enum class replacing {
-	settled,   // saved, or failed with the old table kept: the result says which
-	declined,  // not done as writing in place would come to: written in place
-};
-
-// Where a step of the replacement failed for the reason e: the old table
-// is kept where the disk or the memory ran out, and the table is written
-// in place otherwise.
-replacing afterfailure(int e)
+// Whether the old table is open nowhere else: the kernel grants a write
+// lease only then.  Another's open breaks it; its signal, SIGURG, is
+// ignored by default, and the lease goes with the old table's close.
+bool leased(int old)
 {
-	return ranout(e) ? replacing::settled : replacing::declined;
+	(void)fcntl(old, F_SETSIG, SIGURG);
+	return fcntl(old, F_SETLEASE, F_WRLCK) == 0;
 }
 
-// Replaces name whole by a new file beside it, where that is what writing
-// in place would come to; r says how it went, and what it left.
-replacing replacewhole(const char* name, const table& t, int32_t ncamp, tableresult& r)
+// Takes the new file fd through the steps of replacing name whole, and
+// closes it: the step where it stopped, e its reason, 0 where the new
+// file took the name.
+savestep replacesteps(int fd, const char* name, const table& t, int32_t ncamp, tablework& w,
+		      holding h, int old, const struct stat& was, const sigset_t& held, int& e)
 {
-	struct stat was {};
-	int old = -1;
-	if (lookat(name, old, was) == oldtable::elsewhere)
-		return replacing::declined;
+	ssize_t names = -1;
+	if (h == holding::own && !takerights(fd, old, was, w, names)) {
+		e = errno;
+		(void)close(fd);
+		return savestep::rights;
+	}
+	if (h == holding::own && !hasrights(fd, old, was, w, names)) {
+		// Something of the old one's that the new file did not take, or
+		// that cannot be read.
+		e = EPERM;
+		(void)close(fd);
+		return savestep::shown;
+	}
+	if (!writeclose(fd, t, ncamp, w, e))
+		return savestep::write;
+	if (endingpending(held)) {
+		e = EINTR;
+		return savestep::signal;
+	}
+	if (h == holding::own && !leased(old)) {
+		e = errno;
+		return savestep::lease;
+	}
+	e = rename(w.newname, name) == 0 ? 0 : errno;
+	return savestep::rename;
+}
 
-	sigset_t held;
-	sigset_t saved;
-	holdendings(held, saved);
+// Replaces name whole by a new file beside it, where nextway says so; r
+// says how it went, and what it left.  The way it ends: whole where it is
+// saved, keep or fail where the run fails, inplace where the table is to
+// be written in place.
+saveway replacewhole(const char* name, const table& t, int32_t ncamp, tablework& w, holding h,
+		     int old, const struct stat& was, const sigset_t& held, tableresult& r)
+{
 	// Beside an old table the new file is the runner's alone until it
 	// has the old one's rights: no one watching the folder may open it
 	// with rights that the old table would not have given.
-	char newname[PATH_MAX];
-	int fd = makenew(name, newname, old >= 0 ? 0600 : 0666);
-	r.errnum = errno;
-	oldrights seen;
-	bool made = fd >= 0;
-	bool ok = false;
-	replacing way = replacing::settled;
-	r.status = tablestatus::write;
-	if (!made) {
-		// Beside an old table no room for a new file is no room to
-		// write the table: it is created only where there was none.
-		if (old < 0)
-			r.status = tablestatus::open;
-		way = afterfailure(r.errnum);
-	} else if (old >= 0 && !takerights(fd, old, was, seen)) {
-		r.errnum = errno;
-		(void)close(fd);
-		way = afterfailure(r.errnum);
-	} else if (old >= 0 && !hasrights(fd, old, was, seen)) {
-		// Something of the old one's that the new file did not take, or
-		// that cannot be read: the shell's way keeps it.
-		(void)close(fd);
-		way = replacing::declined;
-	} else if (!writeclose(fd, t, ncamp, r.errnum)) {
-		// A full disk, a file-size limit: the old table as it was.
-	} else if (endingpending(held)) {
-		// Removed before the signal ends the run, below.
-		r.errnum = EINTR;
-	} else if (rename(newname, name) != 0) {
-		r.errnum = errno;
-		// A file mounted over the name, a name that is no link of
-		// this file system's, a folder that refuses: the old file
-		// takes the table.
-		way = afterfailure(r.errnum);
-	} else {
-		ok = true;
-		r.status = tablestatus::ok;
+	int fd = makenew(name, w, h == holding::own ? 0600 : 0666);
+	int e = errno;
+	savestep step = savestep::make;
+	if (fd >= 0)
+		step = replacesteps(fd, name, t, ncamp, w, h, old, was, held, e);
+	saveway way = nextway(h, step, e);
+	if (fd >= 0 && way != saveway::whole)
+		removenew(w, r.left);
+	r.errnum = e;
+	if (way == saveway::fits) {
+		// With the new file gone: the blocks that the old table's place
+		// takes, and those the runner may add to it, as the shell's
+		// write would take them, quota, root's reserve and metadata
+		// counted by the file system itself; its bytes are not touched.
+		off_t length = static_cast<off_t>(tablelength(t, ncamp, w));
+		way = nextway(h, savestep::fits,
+			      fallocate(old, FALLOC_FL_KEEP_SIZE, 0, length) == 0 ? 0 : errno);
 	}
-	if (made && !ok)
-		removenew(newname, r.left);
-	// No room for a new file, with the new file gone: the shell's way
-	// writes the old table's blocks, and those left free, and so does
-	// the run where they hold the new table.
-	if (way == replacing::settled && old >= 0 && !ok && noroom(r.errnum) &&
-	    roominplace(old, tablelength(t, ncamp), r.errnum))
-		way = replacing::declined;
-	if (old >= 0)
-		(void)close(old);
-	(void)sigprocmask(SIG_SETMASK, &saved, nullptr);
+	r.status = way == saveway::whole  ? tablestatus::ok
+		   : way == saveway::fail ? tablestatus::open
+					  : tablestatus::write;
 	return way;
 }
 
 }  // namespace
 
-tableresult savetable(const char* name, const table& t, int32_t ncamp)
+tableresult savetable(const char* name, const table& t, int32_t ncamp, tablework& w)
 {
 	tableresult r{tablestatus::ok, 0, {}};
-	writesignals before;
-	ignorewritesignals(before);
-	if (replacewhole(name, t, ncamp, r) == replacing::declined) {
+	struct stat was {};
+	int old = -1;
+	holding h = lookat(name, old, was, w);
+	sigset_t held;
+	sigset_t saved;
+	holdsignals(h != holding::other, held, saved);
+	saveway way = h == holding::other ? saveway::inplace
+					  : replacewhole(name, t, ncamp, w, h, old, was, held, r);
+	if (old >= 0)
+		(void)close(old);
+	if (way == saveway::inplace) {
+		if (h != holding::other)
+			letendingsgo(held, saved);
 		r.errnum = 0;
-		r.status = writeinplace(name, t, ncamp, r.errnum);
+		r.status = writeinplace(name, t, ncamp, w, r.errnum);
 	}
-	restorewritesignals(before);
+	dropwritesignals(held);
+	(void)sigprocmask(SIG_SETMASK, &saved, nullptr);
 	return r;
 }

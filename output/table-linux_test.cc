@@ -24,6 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+tablework work;  // what each save works in
+
 // A scratch folder of the test's own, removed with everything in it.
 struct folder {
 	fs::path p;
@@ -56,7 +58,7 @@ std::vector<std::string> names(const fs::path& dir)
 // a new file that it cannot remove here.
 tablestatus save(const std::string& file, const table& t, int32_t ncamp, int& errnum)
 {
-	const tableresult r = savetable(file.c_str(), t, ncamp);
+	const tableresult r = savetable(file.c_str(), t, ncamp, work);
 	errnum = r.errnum;
 	EXPECT_STREQ(r.left.name, "") << file;
 	return r.status;
@@ -351,12 +353,17 @@ TEST(Table, FolderWithoutWritePermission)
 	EXPECT_EQ(names(d.p), std::vector<std::string>{"deriv_data"});
 }
 
-// The two names that the handler of the lease's break swaps.
+// The two names that the handler of the lease's break swaps, and the
+// FIFO's read end that it opens, where it opens one.
 char swapfrom[PATH_MAX], swapto[PATH_MAX];
+bool swapreads;
+int swapreader = -1;
 
 void swapin(int)
 {
 	(void)rename(swapfrom, swapto);
+	if (swapreads)
+		swapreader = open(swapto, O_RDONLY | O_NONBLOCK);
 }
 
 bool isfifo(const std::string& path)
@@ -366,46 +373,173 @@ bool isfifo(const std::string& path)
 }
 
 // A table leased by another and swapped for a FIFO while the lease is
-// being broken: the open that waits for the lease is never made on the
-// FIFO, and the run fails at once, as for a FIFO that no one reads,
-// where a blocking open would hang it.  The test holds the lease itself:
-// the kernel's signal that asks it to let go comes as the program's open
-// returns "would block", and there the FIFO takes the name.
+// being broken: the table goes where the shell's `>` would put it, its
+// open made through the name.  A FIFO that no one reads fails the run at
+// once, as any such FIFO does; one with a reader gets the whole table.
+// The test holds the lease itself: the kernel's signal that asks it to
+// let go comes as the program's first open returns "would block", and
+// there the FIFO takes the name.
 TEST(Table, FifoSwappedInWhileALeaseBreaks)
 {
 	const auto& [t, whole] = four();
-	folder d;
-	const std::string file = d / "deriv_data";
-	const std::string fifo = d / "fifo";
-	putfile(file, old);
-	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-	(void)std::snprintf(swapfrom, sizeof swapfrom, "%s", fifo.c_str());
-	(void)std::snprintf(swapto, sizeof swapto, "%s", file.c_str());
-	struct sigaction swap {};
-	struct sigaction was {};
-	swap.sa_handler = swapin;
-	sigemptyset(&swap.sa_mask);
-	ASSERT_EQ(sigaction(SIGIO, &swap, &was), 0);
-	int held = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-	ASSERT_GE(held, 0);
-	if (fcntl(held, F_SETLEASE, F_RDLCK) != 0) {
-		int e = errno;
+	for (bool reads : {false, true}) {
+		folder d;
+		const std::string file = d / "deriv_data";
+		const std::string fifo = d / "fifo";
+		putfile(file, old);
+		ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+		(void)std::snprintf(swapfrom, sizeof swapfrom, "%s", fifo.c_str());
+		(void)std::snprintf(swapto, sizeof swapto, "%s", file.c_str());
+		swapreads = reads;
+		swapreader = -1;
+		struct sigaction swap {};
+		struct sigaction was {};
+		swap.sa_handler = swapin;
+		sigemptyset(&swap.sa_mask);
+		ASSERT_EQ(sigaction(SIGIO, &swap, &was), 0);
+		int held = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+		ASSERT_GE(held, 0);
+		if (fcntl(held, F_SETLEASE, F_RDLCK) != 0) {
+			int e = errno;
+			close(held);
+			sigaction(SIGIO, &was, nullptr);
+			GTEST_SKIP() << "no lease on this file system: " << std::strerror(e);
+		}
+		// Where the run would hang, the alarm's default action ends the
+		// tests, and they fail.
+		alarm(30);
+		int errnum = 0;
+		tablestatus st = save(file, t, 4, errnum);
+		alarm(0);
 		close(held);
 		sigaction(SIGIO, &was, nullptr);
-		GTEST_SKIP() << "no lease on this file system: " << std::strerror(e);
+		EXPECT_TRUE(isfifo(file)) << reads;
+		EXPECT_EQ(names(d.p), std::vector<std::string>{"deriv_data"}) << reads;
+		if (!reads) {
+			EXPECT_EQ(st, tablestatus::open);
+			EXPECT_EQ(errnum, ENXIO) << std::strerror(errnum);
+			continue;
+		}
+		EXPECT_EQ(st, tablestatus::ok) << std::strerror(errnum);
+		ASSERT_GE(swapreader, 0);
+		char got[4096];
+		ssize_t n = read(swapreader, got, sizeof got);
+		close(swapreader);
+		EXPECT_EQ(std::string(got, n > 0 ? static_cast<size_t>(n) : 0), whole);
 	}
-	// Where the run would hang, the alarm's default action ends the
-	// tests, and they fail.
-	alarm(30);
+}
+
+// A table that another holds open, to read or to write, is written in
+// place, as `>` writes it: what the holder reads next is the new table.
+// A write lease, which the kernel grants only where no one else holds
+// the file open, tells.
+TEST(Table, HeldOpenWrittenInPlace)
+{
+	const auto& [t, whole] = four();
+	for (int how : {O_RDONLY, O_WRONLY, O_RDWR}) {
+		folder d;
+		const std::string file = d / "deriv_data";
+		putfile(file, old);
+		ino_t before = inode(file);
+		int holder = open(file.c_str(), how | O_CLOEXEC);
+		ASSERT_GE(holder, 0);
+		int errnum = 0;
+		EXPECT_EQ(save(file, t, 4, errnum), tablestatus::ok) << std::strerror(errnum);
+		EXPECT_EQ(inode(file), before) << how;
+		EXPECT_EQ(names(d.p), std::vector<std::string>{"deriv_data"}) << how;
+		close(holder);
+		EXPECT_EQ(slurp(file), whole) << how;
+	}
+	// Read through the holder's own descriptor.
+	folder d;
+	const std::string file = d / "deriv_data";
+	putfile(file, old);
+	int reader = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+	ASSERT_GE(reader, 0);
 	int errnum = 0;
-	tablestatus st = save(file, t, 4, errnum);
-	alarm(0);
-	close(held);
-	sigaction(SIGIO, &was, nullptr);
-	EXPECT_EQ(st, tablestatus::open);
-	EXPECT_EQ(errnum, ENXIO) << std::strerror(errnum);
-	EXPECT_TRUE(isfifo(file));
-	EXPECT_EQ(names(d.p), std::vector<std::string>{"deriv_data"});
+	EXPECT_EQ(save(file, t, 4, errnum), tablestatus::ok);
+	char got[4096];
+	ssize_t n = pread(reader, got, sizeof got, 0);
+	close(reader);
+	EXPECT_EQ(std::string(got, n > 0 ? static_cast<size_t>(n) : 0), whole);
+}
+
+// The rules of the save, one case each: what the name holds, the step of
+// replacing it whole, the system's reason, and what follows.
+TEST(Table, SaveRules)
+{
+	using enum holding;
+	using enum savestep;
+	struct rulecase {
+		holding h;
+		savestep s;
+		int errnum;
+		saveway way;
+	} cases[] = {
+		// Anything but nothing or the runner's own plain file, in place.
+		{other, make, 0, saveway::inplace},
+		{other, write, ENOSPC, saveway::inplace},
+		// Each step done goes on; the rename done is the table saved.
+		{none, make, 0, saveway::whole},
+		{own, rights, 0, saveway::whole},
+		{own, shown, 0, saveway::whole},
+		{own, write, 0, saveway::whole},
+		{own, signal, 0, saveway::whole},
+		{own, lease, 0, saveway::whole},
+		{own, rename, 0, saveway::whole},
+		// No table yet: where the disk or the memory ran out, none is made;
+		// any other refusal of the new file is the shell's to say.
+		{none, make, ENOSPC, saveway::fail},
+		{none, make, EDQUOT, saveway::fail},
+		{none, make, ENOMEM, saveway::fail},
+		{none, make, EFBIG, saveway::fail},
+		{none, make, EACCES, saveway::inplace},
+		{none, make, EEXIST, saveway::inplace},
+		{none, make, EROFS, saveway::inplace},
+		{none, make, ENAMETOOLONG, saveway::inplace},
+		{none, write, ENOSPC, saveway::keep},
+		{none, write, EIO, saveway::keep},
+		{none, signal, EINTR, saveway::keep},
+		{none, rename, EBUSY, saveway::inplace},
+		{none, rename, ENOSPC, saveway::keep},
+		// The runner's own: no room beside it asks its own place.
+		{own, make, ENOSPC, saveway::fits},
+		{own, make, EDQUOT, saveway::fits},
+		{own, make, ENOMEM, saveway::keep},
+		{own, make, EFBIG, saveway::keep},
+		{own, make, EEXIST, saveway::inplace},
+		{own, make, EACCES, saveway::inplace},
+		{own, rights, EPERM, saveway::inplace},
+		{own, rights, EOPNOTSUPP, saveway::inplace},
+		{own, rights, ENOSPC, saveway::fits},
+		{own, rights, ENOMEM, saveway::keep},
+		{own, shown, EPERM, saveway::inplace},
+		{own, write, ENOSPC, saveway::fits},
+		{own, write, EDQUOT, saveway::fits},
+		{own, write, EFBIG, saveway::keep},
+		{own, write, EIO, saveway::keep},
+		{own, signal, EINTR, saveway::keep},
+		// Held open by another, or no lease here: in place.
+		{own, lease, EAGAIN, saveway::inplace},
+		{own, lease, EACCES, saveway::inplace},
+		{own, lease, EINVAL, saveway::inplace},
+		{own, rename, EBUSY, saveway::inplace},
+		{own, rename, EXDEV, saveway::inplace},
+		{own, rename, ENOSPC, saveway::fits},
+		{own, rename, ENOMEM, saveway::keep},
+		// The old table's place: room, or no answer, in place; no room
+		// keeps it.
+		{own, fits, 0, saveway::inplace},
+		{own, fits, EOPNOTSUPP, saveway::inplace},
+		{own, fits, ENOSYS, saveway::inplace},
+		{own, fits, ENOSPC, saveway::keep},
+		{own, fits, EDQUOT, saveway::keep},
+		{own, fits, EIO, saveway::keep},
+	};
+	for (const rulecase& c : cases)
+		EXPECT_EQ(nextway(c.h, c.s, c.errnum), c.way)
+			<< static_cast<int>(c.h) << " " << static_cast<int>(c.s) << " "
+			<< std::strerror(c.errnum);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // (doc/table.md).
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 
 #include <windows.h>
 
@@ -19,9 +20,6 @@
  */
 
 namespace {
-
-// The longest path that Windows has, in UTF-16 units with the final null.
-constexpr DWORD maxpath = 32768;
 
 // The errno of a Windows error that saving a table can meet, so that the
 // diagnostic reads as the C library's own.
@@ -79,34 +77,41 @@ bool writeall(HANDLE h, const char* p, size_t n)
 
 // Writes the table's rows to h, each line ended as Windows ends a line
 // of text, in pieces of rows.  False with errno set.
-bool writerows(HANDLE h, const table& t, int32_t ncamp)
+bool writerows(HANDLE h, const table& t, int32_t ncamp, tablework& w)
 {
-	static char buf[1 << 16];
 	for (int32_t next = 0; next <= ncamp;)
-		if (!writeall(h, buf, tablerows(buf, sizeof buf, t, ncamp, next, "\r\n")))
+		if (!writeall(h, w.rows, tablerows(w.rows, sizeof w.rows, t, ncamp, next, "\r\n")))
 			return false;
 	return true;
 }
 
 constexpr DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
+// How opentable found the name.
+enum class opened {
+	old,        // an old file, opened and cut to nothing
+	removable,  // a new file, with the right to remove it
+	kept,       // a new file that the folder's rights give no right to remove
+};
+
 // Opens name to be written as the table, as cmd's > opens it, into h:
-// made where nothing has the name (made then says so; with the right to
-// remove it, where the folder's rights give that), opened and cut to
-// nothing where something has.  Where that fails, open or write says
+// made where nothing has the name (with the right to remove it, where
+// the folder's rights give that), opened and cut to nothing where
+// something has; how says which.  Where that fails, open or write says
 // which step, and errnum why.
-tablestatus opentable(const wchar_t* name, HANDLE& h, bool& made, int& errnum)
+tablestatus opentable(const wchar_t* name, HANDLE& h, opened& how, int& errnum)
 {
 	h = CreateFileW(name, GENERIC_WRITE | DELETE, sharing, nullptr, CREATE_NEW,
 			FILE_ATTRIBUTE_NORMAL, nullptr);
-	made = h != INVALID_HANDLE_VALUE;
-	if (made)
+	how = opened::removable;
+	if (h != INVALID_HANDLE_VALUE)
 		return tablestatus::ok;
 	// Something has the name, or the folder gives a new file no right to
 	// remove it: the name opened as cmd opens it, a file made where there
 	// is still none.
 	h = CreateFileW(name, GENERIC_WRITE, sharing, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
 			nullptr);
+	how = GetLastError() == ERROR_ALREADY_EXISTS ? opened::old : opened::kept;
 	if (h == INVALID_HANDLE_VALUE) {
 		DWORD error = GetLastError();
 		// A folder at the name is refused as any file that may not be
@@ -124,25 +129,33 @@ tablestatus opentable(const wchar_t* name, HANDLE& h, bool& made, int& errnum)
 	return tablestatus::ok;
 }
 
+// Puts name, and the system's reason, in left: a new table that could
+// not be removed.
+void leftover(const char* name, DWORD error, leftoverfile& left)
+{
+	(void)std::snprintf(left.name, sizeof left.name, "%s", name);
+	left.errnum = errnofrom(error);
+}
+
 }  // namespace
 
-tableresult savetable(const char* name, const table& t, int32_t ncamp)
+tableresult savetable(const char* name, const table& t, int32_t ncamp, tablework& w)
 {
 	tableresult r{tablestatus::ok, 0, {}};
-	static wchar_t wname[maxpath];
-	if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, wname, maxpath) <= 0) {
+	constexpr int wide = sizeof w.wide / sizeof w.wide[0];
+	if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, w.wide, wide) <= 0) {
 		r.status = tablestatus::open;
 		r.errnum = errnofrom(GetLastError());
 		return r;
 	}
 	HANDLE h = INVALID_HANDLE_VALUE;
-	bool made = false;
-	r.status = opentable(wname, h, made, r.errnum);
+	opened how = opened::old;
+	r.status = opentable(w.wide, h, how, r.errnum);
 	if (r.status != tablestatus::ok)
 		return r;
-	bool ok = writerows(h, t, ncamp);
+	bool ok = writerows(h, t, ncamp, w);
 	r.errnum = ok ? 0 : errno;
-	if (!ok && made) {
+	if (!ok && how == opened::removable) {
 		// Nothing of a new table is left where its writing failed.
 		FILE_DISPOSITION_INFO gone{};
 		gone.DeleteFile = TRUE;
@@ -152,6 +165,10 @@ tableresult savetable(const char* name, const table& t, int32_t ncamp)
 		ok = false;
 		r.errnum = errnofrom(GetLastError());
 	}
+	// A new table still there once closed, which the folder kept or
+	// whose removal came to nothing, is named.
+	if (!ok && how != opened::old && GetFileAttributesW(w.wide) != INVALID_FILE_ATTRIBUTES)
+		leftover(name, ERROR_ACCESS_DENIED, r.left);
 	r.status = ok ? tablestatus::ok : tablestatus::write;
 	return r;
 }

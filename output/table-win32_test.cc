@@ -81,13 +81,15 @@ const std::string four =
 
 const std::string old = " an old\r\n table that is longer than the new one will be, by far\r\n";
 
+tablework work;  // what each save works in
+
 // savetable, its status given, its reason put in errnum; it never leaves
 // a new file that it cannot remove here.
 tablestatus save(const fs::path& path, int& errnum)
 {
 	table t;
 	analyse(4, 0, 1, t);
-	const tableresult r = savetable(utf8(path).c_str(), t, 4);
+	const tableresult r = savetable(utf8(path).c_str(), t, 4, work);
 	errnum = r.errnum;
 	EXPECT_STREQ(r.left.name, "") << utf8(path);
 	return r.status;

@@ -62,7 +62,9 @@ for where in bin build; do
 	deriv="$long/$where/$(basename "$program")"
 	: >"$counts"
 	RUNWITH="env LD_PRELOAD=$lib ALLOCCOUNT=$counts" start "long-$where" $'4\n0\n1\n\n\n'
-	if [ "$status" = 0 ] && [ "$(counted deriv)" = 0 ] && [ ! -s "$dir/stderr" ]; then ok; else
+	# The scripts taken says no line of deriv's (the loader may warn of a
+	# counter of another machine's preloaded into the launcher).
+	if [ "$status" = 0 ] && [ "$(counted deriv)" = 0 ] && ! grep -q '^deriv:' "$dir/stderr"; then ok; else
 		bad "long-$where" "status $status, $(cat "$counts"): $(cat "$dir/stderr")"
 	fi
 done

@@ -22,8 +22,9 @@ namespace {
 char inbuf[BUFSIZ], outbuf[BUFSIZ], errbuf[BUFSIZ], tablebuf[BUFSIZ];
 FILE* tablestream;
 runstate state;  // the run's values, as main's frame holds them
+tablework work;
 
-tableresult saved(const char*, const table& t, int32_t ncamp)
+tableresult saved(const char*, const table& t, int32_t ncamp, tablework&)
 {
 	return {puttable(tablestream, t, ncamp) ? tablestatus::ok : tablestatus::write, 0, {}};
 }
@@ -90,7 +91,7 @@ TEST(Allocation, NoneInAWholeRun)
 	FILE* table = stream(tablebuf);
 	tablestream = table;
 	long before = allocations();
-	int status = run(runio{in, out, err, saved, nothing}, state);
+	int status = run(runio{in, out, err, saved, nothing, &work}, state);
 	long during = allocations() - before;
 	EXPECT_EQ(status, 0);
 	EXPECT_EQ(during, 0);

@@ -282,6 +282,10 @@ done
 order() {
 	grep -o '<title>[^<]*</title>' "$scratch/$1/$2.svg" | sed 's/<[^>]*>//g' | grep -vx Gnuplot | paste -sd '|'
 }
+# The classic estimate's key names ε where the locale is UTF-8, as
+# gnuplot then measures and draws its text; elsewhere its value in ASCII.
+classic='2 sqrt(5.96e-8)'
+[ "$(locale charmap 2>/dev/null)" != UTF-8 ] || classic='2√ε, con ε = 2⁻²⁴'
 for name in one wave small; do
 	got=$(order "$name" deriv_plot)
 	want="differenze in avanti|$([ $name = one ] && echo 'ultimo nodo (differenza ripetuta)' || echo 'ultimo nodo (estrapolato)')|sin(x)|cos(x), derivata esatta"
@@ -290,7 +294,7 @@ for name in one wave small; do
 	want="errore della derivata numerica|${want#*|}"
 	want="${want%%|sin*}|maggiorazione dell'errore|errore di troncamento (esatto)|arrotondamento (maggiorazione)|errore massimo"
 	# and below, the error against the step
-	want="$want|maggiorazione dell'errore|errore di troncamento (esatto)|arrotondamento (maggiorazione)|errore massimo al passo m h$([ $name = one ] || echo '|h\* = *, passo ottimale|stima classica 2√ε, con ε = 2⁻²⁴')"
+	want="$want|maggiorazione dell'errore|errore di troncamento (esatto)|arrotondamento (maggiorazione)|errore massimo al passo m h$([ $name = one ] || echo "|h\\* = *, passo ottimale|stima classica $classic")"
 	# shellcheck disable=SC2053
 	if [[ $got == $want ]]; then ok; else bad "picture of $name, errore.plt" "drawn in the order $got"; fi
 done

@@ -397,11 +397,12 @@ immutable-own|inplace|inplace|old dir/deriv_data $me 644 && folderflag i
 trusted|-|whole|old dir/deriv_data $me 644 && setfattr -n trusted.origin -v lab dir/deriv_data
 inode-flags|whole|whole|old dir/deriv_data $me 644 && chattr +dAs dir/deriv_data
 write-only-attributes|inplace|whole|old dir/deriv_data $me 200 && setfattr -n user.origin -v lab dir/deriv_data
-# A table leased by another process: opened, as the shell opens it, once
-# the kernel has broken the lease, or once its holder has let it go, who
-# then takes it again at once.
-leased|whole|whole|old dir/deriv_data $me 644 && lease dir/deriv_data
-leased-again|whole|whole|old dir/deriv_data $me 644 && lease dir/deriv_data again
+# A table leased by another process, which holds it open: written in
+# place, opened as the shell opens it once the kernel has broken the
+# lease, or once its holder has let it go, who then takes it again at
+# once.
+leased|inplace|inplace|old dir/deriv_data $me 644 && lease dir/deriv_data
+leased-again|inplace|inplace|old dir/deriv_data $me 644 && lease dir/deriv_data again
 # A folder without write permission: the runner's own table in place.
 readonly-own|inplace|whole|old dir/deriv_data $me 644 && chmod 555 dir
 readonly-missing|fail|whole|chmod 555 dir
@@ -530,5 +531,134 @@ above-writable|none|@/build: @ e @/build/deriv_plot.plt sono scrivibili da altri
 root-share-planted|build|@/share/deriv: @/share/deriv appartiene a un altro utente|chown -R 0:0 build && share && chown -R "$other:$other" share/deriv
 root-users-build|none|@/build: @/build appartiene a un altro utente|:
 SCRIPTCASES
+
+# A table in a shared sticky folder of another user's, deriv_data his
+# link to his file, which he leases; asked to let the lease go, he
+# renames a third user's file over deriv_data and only then lets go, as
+# the folder's owner may.  fs.protected_regular refuses the runner an
+# O_CREAT open of the third user's file.  The program, as the shell
+# beside it, writes the holder's file or is refused: the third user's
+# file is never written.  Each open of the program's after its first,
+# which starts the lease's break, is made 0.3 s late (strace), by when
+# the holder has renamed.
+third=50004
+# renaminglease DIR [FROM TIMES]: the holder, DIR's owner, leasing
+# DIR/target and renaming DIR/FROM (third) over DIR/deriv_data when
+# asked to let go the TIMES-th time (the first); before, it lets go and
+# takes the lease again at once.
+renaminglease() {
+	rm -f "$1.lease"
+	setpriv --reuid "$other" --regid "$other" --clear-groups -- /usr/bin/python3 - "$1" "$1.lease" \
+		"${2:-third}" "${3:-1}" <<'PY' &
+import fcntl, os, signal, sys, time
+setlease = getattr(fcntl, "F_SETLEASE", 1024)
+fd = os.open(sys.argv[1] + "/target", os.O_RDONLY)
+breaks = []
+def swap(sig, frame):
+    breaks.append(sig)
+    if len(breaks) == int(sys.argv[4]):
+        os.rename(sys.argv[1] + "/" + sys.argv[3], sys.argv[1] + "/deriv_data")
+        fcntl.fcntl(fd, setlease, fcntl.F_UNLCK)
+        return
+    fcntl.fcntl(fd, setlease, fcntl.F_UNLCK)
+    while True:
+        try:
+            fcntl.fcntl(fd, setlease, fcntl.F_RDLCK)
+            return
+        except OSError:
+            time.sleep(0.001)
+signal.signal(signal.SIGIO, swap)
+fcntl.fcntl(fd, setlease, fcntl.F_RDLCK)
+open(sys.argv[2], "w").close()
+time.sleep(60)
+PY
+	holders+=($!)
+	local i
+	for i in $(seq 50); do [ -e "$1.lease" ] && return 0; sleep 0.1; done
+	return 1
+}
+# (The system's python3, which another user may run.)
+if [ $sticky = yes ] && [ -n "$leasewas" ] && [ -x /usr/bin/python3 ] && command -v strace >/dev/null &&
+	[ -z "$launcher" ] && [ "$build" = plain ]; then
+	late="$launch $(command -v strace) -qq -o /dev/null -P deriv_data -e trace=openat -e inject=openat:delay_enter=300000:when=2+"
+	for side in deriv shell; do
+		c="$scratch/renamed-$side"
+		mkdir -p "$c/dir" "$c/out"
+		chown "$other:$other" "$c" "$c/dir"
+		chmod 1777 "$c/dir"
+		chown "$user:$user" "$c/out"
+		old "$c/dir/target" "$other" 666
+		as "$other" ln -s target "$c/dir/deriv_data"
+		printf ' the third user'"'"'s\n' >"$c/dir/third"
+		chown "$third:$third" "$c/dir/third"
+		chmod 666 "$c/dir/third"
+		if ! renaminglease "$c/dir"; then
+			bad renamed-lease "no lease taken"
+			continue
+		fi
+		as "$user" env UMASK=022 LAUNCH="$late" bash "$scratch/side.sh" $side "$c/dir" "$c/out" </dev/null
+		unflag
+		# The third user's file, renamed or not; a status 0 wrote the
+		# holder's.
+		thirds=$(find "$c/dir" -user "$third")
+		got=$(stat -c '%u %s' "$thirds")
+		if [ "$got" = "$third 18" ] && [ "$(cat "$thirds")" = " the third user's" ] &&
+			{ [ "$(cat "$c/out/status")" = 0 ] || grep -q 'Permission denied' "$c/out/stderr"; }; then
+			ok
+		else
+			bad "renamed-lease-$side" "status $(cat "$c/out/status"), $(cat "$c/out/stderr"), the third user's file $thirds: $got"
+		fi
+	done
+	# A FIFO that the holder renames over the name as the program's
+	# second open asks for the lease, after which he lets go: the open
+	# made again, blocking, as the shell's, finds the FIFO, which no one
+	# reads; the timer of fs.lease-break-time (1 s here) and 2 s ends it
+	# as the file that would still block, and the run does not hang.
+	c="$scratch/fifo-lease"
+	mkdir -p "$c/dir" "$c/out"
+	chown "$other:$other" "$c" "$c/dir"
+	chmod 1777 "$c/dir"
+	chown "$user:$user" "$c/out"
+	old "$c/dir/target" "$other" 666
+	ln "$c/dir/target" "$c/dir/deriv_data"
+	mkfifo "$c/dir/fifo"
+	chown "$other:$other" "$c/dir/fifo"
+	chmod 666 "$c/dir/fifo"
+	if renaminglease "$c/dir" fifo 2; then
+		began=$(date +%s)
+		as "$user" env UMASK=022 LAUNCH="$late" bash "$scratch/side.sh" deriv "$c/dir" "$c/out" </dev/null
+		took=$(($(date +%s) - began))
+		unflag
+		if [ "$(cat "$c/out/status")" = 1 ] && [ "$took" -lt 30 ] && [ -p "$c/dir/deriv_data" ] &&
+			grep -qx 'deriv: impossibile creare deriv_data: Resource temporarily unavailable' "$c/out/stderr"; then
+			ok
+		else
+			bad fifo-lease "status $(cat "$c/out/status") after $took s, $(tr '\n' ' ' <"$c/out/stderr")"
+		fi
+	else
+		bad fifo-lease "no lease taken"
+	fi
+else
+	skip "no sticky folder, fs.lease-break-time, python3 or strace, or an emulated program: the lease's rename is not tried"
+fi
+
+# A leased table saved where no /proc is mounted (a container's, a
+# chroot's): written in place once its holder lets go, as the shell
+# writes it.
+if [ -n "$leasewas" ] && [ -n "$python" ] && unshare -m true 2>/dev/null; then
+	c="$scratch/noproc"
+	mkdir -p "$c/dir"
+	old "$c/dir/deriv_data" 0 644
+	(cd "$c" && lease dir/deriv_data) || bad noproc "no lease taken"
+	(cd "$c/dir" && printf '4\n0\n1\n\n\n' | unshare -m sh -c \
+		'mount -t tmpfs none /proc && PATH="$QUIET" exec $LAUNCH "$DERIV"' >"$c/stdout" 2>"$c/stderr")
+	status=$?
+	unflag
+	if [ "$status" = 0 ] && cmp -s "$c/dir/deriv_data" "$TABLE"; then ok; else
+		bad noproc "status $status, $(cat "$c/stderr")"
+	fi
+else
+	skip "no lease or no unshare here: the table without /proc is not tried"
+fi
 
 finish

@@ -259,12 +259,14 @@ if command -v strace >/dev/null && [ "$build" = plain ] && [ -z "${DERIV_LAUNCHE
 	done
 	# Written in place, a table is not held from a signal: stopped there,
 	# the run ends at once, with part of the table written, as with >.
+	# The table's one write is refused as a full disk refuses it, which
+	# would send it again page by page, and the signal comes with it.
 	# So it does through a FIFO, which Ctrl-C must be able to stop.
 	rm -rf "$scratch/elsewhere" "$scratch/stopped"
 	mkdir -p "$scratch/elsewhere" "$scratch/stopped"
 	printf '%s' "$oldtable" >"$scratch/elsewhere/results"
 	ln -s ../elsewhere/results "$scratch/stopped/deriv_data"
-	RUNWITH="$(atfifthwrite TERM)" \
+	RUNWITH="strace -qq -o /dev/null -e trace=write -e inject=write:error=ENOSPC:signal=TERM:when=5" \
 		start stopped $'1000\n0\n1\n\n\n' 2>/dev/null
 	got=$(stat -c %s "$scratch/elsewhere/results")
 	if [ "$status" = 143 ] && [ "$got" -lt "$(stat -c %s "$reference")" ] &&
@@ -313,6 +315,32 @@ if [ "$(id -u)" = 0 ] && mkdir -p "$scratch/disk" && mount -t tmpfs -o size=16k 
 	umount "$scratch/disk"
 else
 	skip "not root, or no tmpfs: the full disk is skipped"
+fi
+
+# On Windows, a new table that the full disk stops, in a folder that
+# keeps every name made in it (append-only, as Wine's host shows it), is
+# named on standard error, as a new file left on Linux is.
+if [ -n "$windows" ]; then
+	if [ "$(id -u)" = 0 ] && mkdir -p "$scratch/keeping" &&
+		mount -t tmpfs -o size=16k tmpfs "$scratch/keeping" 2>/dev/null; then
+		if chattr +a "$scratch/keeping" 2>/dev/null; then
+			(cd "$scratch/keeping" && printf '1000\n0\n1\n\n\n' | run >/dev/null 2>"$scratch/keeping.err")
+			status=$?
+			chattr -a "$scratch/keeping"
+			if [ "$status" = 1 ] && [ "$(tr -d '\r' <"$scratch/keeping.err")" = 'deriv: impossibile rimuovere deriv_data: Permission denied
+deriv: errore di scrittura su deriv_data: No space left on device' ] &&
+				[ "$(ls -A "$scratch/keeping")" = deriv_data ]; then
+				ok
+			else
+				bad left-named "status $status, $(cat "$scratch/keeping.err"), left $(ls -A "$scratch/keeping")"
+			fi
+		else
+			skip "no chattr +a on tmpfs here: the new table kept by its folder is skipped"
+		fi
+		umount "$scratch/keeping"
+	else
+		skip "not root, or no tmpfs: the new table kept by its folder is skipped"
+	fi
 fi
 
 # A disk with no room for a new file beside the old table, where the
@@ -380,6 +408,114 @@ if [ "$(id -u)" = 0 ] && mkdir -p "$scratch/disk" && mount -t tmpfs -o size=16k,
 else
 	skip "not root, or no tmpfs: the disks without room beside the table are skipped"
 fi
+
+# The file systems that students have, on loop-mounted images: where the
+# shell's `>` saves the table over an old one, the program saves it too,
+# whole, in a new file or the old one.  The oracle is `>` on a twin image
+# made the same way.  A full btrfs holding the table of an earlier run,
+# which refuses a long write that it takes in short ones; ext4 without a
+# journal whose only room is root's reserve, the old table half the new
+# one; a btrfs subvolume whose quota holds the new table, not both.
+loops=()
+loopmounts=()
+unloop() {
+	local m l
+	for m in ${loopmounts[@]+"${loopmounts[@]}"}; do umount "$m" 2>/dev/null; done
+	for l in ${loops[@]+"${loops[@]}"}; do losetup -d "$l" 2>/dev/null; done
+	loopmounts=()
+	loops=()
+}
+trap 'unloop; rm -rf "$scratch"' EXIT
+# image NAME SIZE MKFS...: $scratch/NAME.img, SIZE long, made by MKFS and
+# mounted at $scratch/NAME through a loop device of its own.
+image() {
+	local name=$1 size=$2 l
+	shift 2
+	truncate -s "$size" "$scratch/$name.img" && "$@" "$scratch/$name.img" >/dev/null 2>&1 &&
+		l=$(losetup -f --show "$scratch/$name.img" 2>/dev/null) || return 1
+	loops+=("$l")
+	mkdir -p "$scratch/$name" && mount "$l" "$scratch/$name" 2>/dev/null || return 1
+	loopmounts+=("$scratch/$name")
+}
+# fillup [UID]: every block left taken by a file, as root or as the user
+# UID: a long write, then appends of a page until one fails.
+fillup() {
+	setpriv --reuid "${1:-0}" --regid "${1:-0}" --clear-groups -- sh -c '
+		head -c 400M /dev/zero >filler 2>/dev/null
+		sync
+		while head -c 4096 /dev/zero >>filler 2>/dev/null; do :; done
+		sync'
+}
+# reserveonly: the old table half the new one, and every block left but
+# root's reserve (3 %, 61 blocks of 1 KiB: fewer than the new table's,
+# more than the old one's) taken by another user.
+reserveonly() {
+	head -c 44000 "$reference" >deriv_data
+	chmod 1777 .
+	fillup 65534
+}
+# quota: the subvolume sub, holding half the new table as the old one,
+# limited to 160 KiB: above the new table with its metadata, below both
+quota() {
+	btrfs quota enable . && btrfs subvolume create sub >/dev/null &&
+		head -c 44000 "$reference" >sub/deriv_data && sync && btrfs qgroup limit 160k sub
+}
+# loopcase NAME SIZE "MKFS..." WHERE SETUP: the program run in WHERE on
+# one image made ready by SETUP, the shell's `>` on its twin.
+loopcase() {
+	local name=$1 size=$2 mkfs=$3 where=$4 setup=$5 side
+	for side in deriv shell; do
+		# shellcheck disable=SC2086
+		if ! image "$name-$side" "$size" $mkfs ||
+			! (cd "$scratch/$name-$side" && eval "$setup"); then
+			unloop
+			skip "$name: the image cannot be made or set up here, skipped"
+			return
+		fi
+	done
+	(cd "$scratch/$name-deriv/$where" && printf '1000\n0\n1\n\n\n' | run >/dev/null 2>"$scratch/$name.err")
+	status=$?
+	(cd "$scratch/$name-shell/$where" && sh -c 'cat "$1" >deriv_data' sh "$reference" 2>"$scratch/$name.shell")
+	local shell=$?
+	if [ "$shell" = 0 ] && cmp -s "$scratch/$name-shell/$where/deriv_data" "$reference" &&
+		[ "$status" = 0 ] && cmp -s "$scratch/$name-deriv/$where/deriv_data" "$reference" &&
+		[ "$(ls -A "$scratch/$name-deriv/$where")" = "$(ls -A "$scratch/$name-shell/$where")" ]; then
+		ok
+	elif [ "$shell" != 0 ]; then
+		bad "$name" "the shell's > fails here too: $(cat "$scratch/$name.shell")"
+	else
+		bad "$name" "status $status, $(cat "$scratch/$name.err"), left $(ls -A "$scratch/$name-deriv/$where")"
+	fi
+	unloop
+}
+if [ -n "$windows" ]; then
+	:
+elif [ "$(id -u)" != 0 ] || ! command -v losetup >/dev/null; then
+	skip "not root, or no losetup: the loop-mounted file systems are skipped"
+else
+	if command -v mkfs.btrfs >/dev/null; then
+		loopcase btrfs-full 256M "mkfs.btrfs -q" . 'cp "$reference" deriv_data && sync && fillup'
+		loopcase btrfs-quota 256M "mkfs.btrfs -q" sub quota
+	else
+		skip "no mkfs.btrfs (btrfs-progs): the btrfs images are skipped"
+	fi
+	if command -v mkfs.ext4 >/dev/null; then
+		loopcase ext4-reserve 2M "mkfs.ext4 -q -O ^has_journal -b 1024 -m 3" . reserveonly
+	else
+		skip "no mkfs.ext4 (e2fsprogs): the ext4 image is skipped"
+	fi
+fi
+
+# A table that another process (this script) holds open is written in
+# place, as `>` writes it: what it reads through its descriptor is the
+# new table.  (On Windows every old table is written in place.)
+mkdir -p "$scratch/held"
+printf '%s' "$oldtable" >"$scratch/held/deriv_data"
+exec 7<"$scratch/held/deriv_data"
+start held $'1000\n0\n1\n\n\n'
+got=$(cmp - "$reference" <&7 2>&1)
+exec 7<&-
+if [ "$status" = 0 ] && [ -z "$got" ]; then ok; else bad held-open "status $status, $got"; fi
 
 # A link to a table in another folder: the link stays, the table there
 # is written in place, the same file.  Neither a link of this system nor a

@@ -26,9 +26,10 @@ void require(bool ok)
 std::string tabletext;
 int opened;
 int commands;
+tablework work;
 
 // The table goes to a scratch file and is read back.
-tableresult savecopy(const char*, const table& t, int32_t ncamp)
+tableresult savecopy(const char*, const table& t, int32_t ncamp, tablework&)
 {
 	opened++;
 	FILE* f = scratchfile();
@@ -102,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	commands = 0;
 
 	runstate s;
-	int status = run(runio{in, out, err, savecopy, command}, s);
+	int status = run(runio{in, out, err, savecopy, command, &work}, s);
 	const std::string consoletext = contents(out), diagtext = contents(err);
 	std::fclose(in);
 	std::fclose(out);
