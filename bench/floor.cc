@@ -8,13 +8,10 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "floorbytes.h"
-
-extern char** environ;
 
 namespace {
 
@@ -56,14 +53,19 @@ long say(long at, int lines)
 	return to;
 }
 
+// By vfork and exec, the cheapest way there is: glibc's posix_spawn sets
+// each signal's action in the child, 129 system calls a shell.
 void shell(const char* cmd)
 {
 	char sh[] = "sh", c[] = "-c";
 	char* argv[] = {sh, c, const_cast<char*>(cmd), nullptr};
-	pid_t pid;
 	int status;
-	if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ) != 0 ||
-	    waitpid(pid, &status, 0) != pid)
+	pid_t pid = vfork();
+	if (pid == 0) {
+		execv("/bin/sh", argv);
+		_exit(127);
+	}
+	if (pid < 0 || waitpid(pid, &status, 0) != pid)
 		_exit(1);
 }
 

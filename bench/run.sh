@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Times whole runs with hyperfine, with no gnuplot on the path: deriv
-# against the plain program and the floor at 1000 intervals, then deriv
-# at 10, 100 and 1000 intervals to see how the cost grows.
+# Times whole runs with hyperfine, with a gnuplot on the path that the
+# shell cannot start: deriv against the plain program and the floor at
+# 1000 intervals, then deriv at 10, 100 and 1000 intervals to see how the
+# cost grows.
 #
 #   cmake -S . -B build-bench -DDERIV_BENCH=ON && cmake --build build-bench -j
 #   bash bench/run.sh build-bench
@@ -10,13 +11,18 @@ build=$(cd "${1:-build-bench}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-mkdir empty
+# deriv starts no shell where the path holds no gnuplot; this one's
+# interpreter is missing, so each shell finds it and fails to start it,
+# as it fails with none at all (gnuplot's own time is no part of a run).
+mkdir bin
+printf '#!/nonexistent/gnuplot\n' >bin/gnuplot
+chmod +x bin/gnuplot
 for n in 10 100 1000; do
 	printf '%s\n-3\n3\n\n\n' $n >in$n
 done
-# Each run's shell looks for gnuplot, finds none and says so (to a
-# discarded standard error): what a run without gnuplot costs.
-run() { echo "PATH=$work/empty $build/$1 <in$2"; }
+# Each run's shell fails to start gnuplot and says so (to a discarded
+# standard error).
+run() { echo "PATH=$work/bin $build/$1 <in$2"; }
 hyperfine --warmup 20 --min-runs 300 \
 	-n "deriv, 1000 intervals" "$(run deriv 1000)" \
 	-n "plain, 1000 intervals" "$(run plain 1000)" \
@@ -34,7 +40,7 @@ echo
 for ((i = 0; i < ${ROUNDS:-500}; i++)); do
 	for p in deriv plain floor; do
 		t0=$EPOCHREALTIME
-		PATH=$work/empty "$build/$p" <in1000 >/dev/null 2>&1
+		PATH=$work/bin "$build/$p" <in1000 >/dev/null 2>&1
 		t1=$EPOCHREALTIME
 		echo "$p $((${t1/[.,]/} - ${t0/[.,]/}))"
 	done
@@ -57,7 +63,7 @@ done | awk '
 if st=$(command -v strace); then
 	echo
 	for p in deriv plain floor; do
-		PATH=$work/empty "$st" -c -o "$work/calls" "$build/$p" <in1000 >/dev/null 2>&1
+		PATH=$work/bin "$st" -c -o "$work/calls" "$build/$p" <in1000 >/dev/null 2>&1
 		printf '%-8s %s system calls\n' $p "$(awk '$NF == "total" { print $4 }' "$work/calls")"
 	done
 fi
@@ -71,7 +77,7 @@ if vg=$(command -v valgrind); then
 	for p in deriv plain floor; do
 		counts=()
 		for n in 10 100 1000; do
-			counts+=("$(PATH="$work/empty" "$vg" --tool=callgrind \
+			counts+=("$(PATH="$work/bin" "$vg" --tool=callgrind \
 				--callgrind-out-file=/dev/null "$build/$p" <in$n 2>&1 >/dev/null |
 				sed -n 's/.*Collected : //p')")
 		done

@@ -10,8 +10,11 @@
 #include <cstring>
 #include <string_view>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -153,7 +156,9 @@ bool acl(const char* path, bool link)
 // owner's own, and no access list shows its mask as the group's bits.
 writer written(scriptsearch& s, const struct stat& st, bool above, bool link)
 {
-	if (st.st_uid != geteuid() && st.st_uid != 0)
+	uid_t runner;
+	std::memcpy(&runner, s.runner, sizeof runner);
+	if (st.st_uid != runner && st.st_uid != 0)
 		return writer::another;
 	if (above && st.st_uid == 0 && (st.st_mode & S_ISVTX) != 0)
 		return writer::none;
@@ -211,6 +216,9 @@ bool programfolder(char* dir)
 
 bool whoruns(scriptsearch& s)
 {
+	uid_t runner = geteuid();
+	static_assert(sizeof runner <= sizeof s.runner);
+	std::memcpy(s.runner, &runner, sizeof runner);
 	s.owner = -1;
 	s.group = -1;
 	return true;
@@ -313,5 +321,35 @@ int runcommand(const char* cmd)
 			    cmd);
 	if (!oncommandpath(name))
 		return 127;
-	return std::system(cmd);
+
+	// /bin/sh -c cmd, as std::system runs it.  While it runs, SIGINT and
+	// SIGQUIT from the terminal end only the command: held here, then
+	// taken, where std::system ignores them; SIGCHLD is held as there.
+	// The shell gets the program's own mask and signal actions.  vfork,
+	// as the child only restores the mask and execs: glibc's posix_spawn,
+	// which std::system uses, sets each signal's action in the child, 129
+	// system calls a shell.
+	sigset_t held, before;
+	(void)sigemptyset(&held);
+	(void)sigaddset(&held, SIGINT);
+	(void)sigaddset(&held, SIGQUIT);
+	(void)sigaddset(&held, SIGCHLD);
+	(void)sigprocmask(SIG_BLOCK, &held, &before);
+	char sh[] = "sh", c[] = "-c";
+	char* argv[] = {sh, c, const_cast<char*>(cmd), nullptr};
+	pid_t pid = vfork();
+	if (pid == 0) {
+		(void)sigprocmask(SIG_SETMASK, &before, nullptr);
+		execv("/bin/sh", argv);
+		_exit(127);
+	}
+	int status = -1;
+	while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+	}
+	(void)sigdelset(&held, SIGCHLD);
+	const timespec none{};
+	while (sigtimedwait(&held, nullptr, &none) > 0) {
+	}
+	(void)sigprocmask(SIG_SETMASK, &before, nullptr);
+	return status;
 }

@@ -23,7 +23,8 @@ struct scriptsearch {
 	size_t writablelen, lastwritable;
 	int writables;
 	char lib[pathroom];  // GNUPLOT_LIB with the folder after it
-	// The runner, as the system knows it: its SID on Windows.
+	// The runner, as the system knows it: its SID on Windows, its
+	// effective user id on Linux.
 	alignas(8) unsigned char runner[68];
 	// On Linux, the last owner and group asked about, whether the group
 	// is the owner's own, and the file of users or of groups as read.
@@ -64,10 +65,10 @@ plotstatus showplots(reader& r, FILE* out, int (*command)(const char*), readstat
 bool addscriptfolder(FILE* err, scriptsearch& s);
 
 // Runs one command line to its end, as the platform's command
-// interpreter would, and gives its exit status: std::system on POSIX,
-// where a program named first that the command path does not hold is
-// not started (addscriptfolder said so) and gives 127, as from the
-// shell; on Windows the program named first, searched along PATH alone
+// interpreter would, and gives its exit status: /bin/sh -c on POSIX, as
+// std::system runs it, where a program named first that the command
+// path does not hold is not started (addscriptfolder said so) and gives
+// 127, as from the shell; on Windows the program named first, searched along PATH alone
 // (never in the current folder), started by its full path with the same
 // command line, and one that cannot be started is reported on standard
 // error.

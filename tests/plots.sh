@@ -18,6 +18,36 @@ check typed 0 $'4\n0\n1\nerrore.plt\n; rm -rf .\n' "$SESSION" ''
 started typed "-p deriv_plot.plt in typed
 -p errore.plt in typed"
 
+if [ -z "$windows" ]; then
+	# The command line goes through the shell: /bin/sh gives gnuplot the
+	# PWD it sets, which the program's own environment lacks here.
+	mkdir -p "$scratch/shell"
+	printf '#!/bin/sh\ntr "\\000" "\\n" </proc/$$/environ | sed -n "s/^PWD=/PWD /p" >>"$GNUPLOT_LOG"\n' \
+		>"$scratch/shell/gnuplot"
+	chmod +x "$scratch/shell/gnuplot"
+	RUNWITH="env -u PWD" RUNPATH="$scratch/shell:$PATH" check shell 0 $'4\n0\n1\n\n\n' "$SESSION" ''
+	started shell "PWD $scratch/shell
+PWD $scratch/shell"
+
+	# SIGINT or SIGQUIT sent to the whole process group while gnuplot
+	# runs, as the terminal sends it, ends gnuplot alone, which gets the
+	# signal with its own action: the run goes on to its end.
+	mkdir -p "$scratch/signal"
+	cat >"$scratch/signal/gnuplot" <<'STANDIN'
+#!/bin/sh
+trap 'echo "$1 $GNUPLOT_SIGNAL" >>"$GNUPLOT_LOG"; exit 2' "$GNUPLOT_SIGNAL"
+kill -s "$GNUPLOT_SIGNAL" 0
+echo "$1 not reached" >>"$GNUPLOT_LOG"
+STANDIN
+	chmod +x "$scratch/signal/gnuplot"
+	for sig in INT QUIT; do
+		GNUPLOT_SIGNAL=$sig RUNWITH=$(command -v setsid) RUNPATH="$scratch/signal" \
+			check "signal-$sig" 0 $'4\n0\n1\n\n\n' "$SESSION" ''
+		started "signal-$sig" "-p $sig
+-p $sig"
+	done
+fi
+
 # Each prompt comes only after the command before it has ended: what
 # gnuplot writes lies between them, through a pipe too.
 GNUPLOT_SAY=1 check order 0 $'4\n0\n1\n\n\n' "$(upto 6)
