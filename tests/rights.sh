@@ -644,8 +644,9 @@ fi
 
 # A leased table saved where no /proc is mounted (a container's, a
 # chroot's): written in place once its holder lets go, as the shell
-# writes it.
-if [ -n "$leasewas" ] && [ -n "$python" ] && unshare -m true 2>/dev/null; then
+# writes it.  A sanitizer's runtime reads /proc itself, so a sanitized
+# program cannot be tried there.
+if [ -n "$leasewas" ] && [ -n "$python" ] && [ "$build" != sanitized ] && unshare -m true 2>/dev/null; then
 	c="$scratch/noproc"
 	mkdir -p "$c/dir"
 	old "$c/dir/deriv_data" 0 644
@@ -658,7 +659,7 @@ if [ -n "$leasewas" ] && [ -n "$python" ] && unshare -m true 2>/dev/null; then
 		bad noproc "status $status, $(cat "$c/stderr")"
 	fi
 else
-	skip "no lease or no unshare here: the table without /proc is not tried"
+	skip "no lease or no unshare here, or a sanitized program: the table without /proc is not tried"
 fi
 
 finish
