@@ -14,6 +14,10 @@ extent = "400,420"
 load "deriv_common.plt"
 
 title = "Derivata di sin(x): esatta e approssimata con differenze in avanti"
+# The window, 400 pixels wide, has room for it on two lines only.
+if (desktop && !textmode) {
+	title = "Derivata di sin(x):\nesatta e approssimata con differenze in avanti"
+}
 set title title
 set xlabel "x"
 set ylabel "y"
