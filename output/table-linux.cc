@@ -64,10 +64,11 @@ bool writeall(int fd, const char* p, size_t n, uint64_t& at)
 	const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
 	bool pages = false;
 	while (n > 0) {
-		size_t piece = pages ? std::min(n, page - at % page) : n;
+		// What is left of the page that the offset lies in.
+		size_t rest = page - static_cast<size_t>(at % page);
+		size_t piece = pages ? std::min(n, rest) : n;
 		ssize_t w = write(fd, p, piece);
-		if (w < 0 && (errno == ENOSPC || errno == EDQUOT) && !pages &&
-		    piece > page - at % page) {
+		if (w < 0 && (errno == ENOSPC || errno == EDQUOT) && !pages && piece > rest) {
 			pages = true;
 			continue;
 		}
