@@ -31,7 +31,9 @@ dpkg-deb -I "$deb"
 
 # Debian's own checks, pedantic ones too: not an error, not a warning.
 if command -v lintian >/dev/null; then
-	out=$(lintian --pedantic --fail-on error,warning,pedantic "$deb" 2>&1)
+	# lintian's own temporary folders go in the scratch tree, not /tmp.
+	mkdir "$work/tmp"
+	out=$(TMPDIR=$work/tmp lintian --pedantic --fail-on error,warning,pedantic "$deb" 2>&1)
 	if [ $? = 0 ]; then ok; else bad lintian "$out"; fi
 else
 	echo "lintian is missing: its check is skipped"
