@@ -71,7 +71,10 @@ asstudent() {
 }
 export STUDENT=$student
 
-# The README's steps, as the student.  The clone is of the source's
+# The README's steps, as the student, but for the scripts' tests (label
+# scripts): they check files that are the same for every user and build,
+# and run once in each locale, as root, in the stages around this one.
+# The clone is of the source's
 # committed tree, as a student's is of the published one: from a bare
 # copy of it that is theirs, which git takes from another user's only
 # where it is told to trust them.
@@ -84,7 +87,7 @@ asstudent bash -c '
 	cd deriv &&
 	cmake -S . -B build >"$HOME/build.log" 2>&1 &&
 	cmake --build build -j "$2" >>"$HOME/build.log" 2>&1 &&
-	ctest --test-dir build -j "$2" --output-on-failure >"$HOME/test.log" 2>&1
+	ctest --test-dir build -j "$2" --output-on-failure -LE scripts >"$HOME/test.log" 2>&1
 	echo $? >"$HOME/status"' bash "$work/deriv.git" "$jobs"
 b="$home/deriv/build"
 modes=$(stat -c %a "$home/deriv" "$b" "$b/deriv_plot.plt" | tr '\n' ' ')
@@ -94,6 +97,10 @@ if [ "$(cat "$home/status" 2>/dev/null)" = 0 ]; then ok; else
 $(tail -n 30 "$home/build.log" "$home/test.log" 2>/dev/null)"
 fi
 grep -E 'tests passed|Skipped' "$home/test.log"
+# What each failed test printed, whole, last: where the run is cut short,
+# its end is what is seen.
+awk '/\*\*\*(Failed|Timeout|Exception)/ { shown = 1 } / Start +[0-9]+: |Test +#[0-9]+: |tests passed, / && !/\*\*\*(Failed|Timeout|Exception)/ { shown = 0 }
+	shown' "$home/test.log"
 
 # The program takes the build's scripts, and says nothing; with an access
 # list that lets another user write the build folder (its mask then the

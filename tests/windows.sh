@@ -35,8 +35,18 @@ trap 'for p in $servers; do kill "$p" 2>/dev/null; done; rm -rf "$scratch"' EXIT
 bar=32
 while read -r name answers; do
 	Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/$name.display" 2>"$scratch/$name.xvfb" &
-	servers="$servers $!"
-	for _ in $(seq 50); do [ -s "$scratch/$name.display" ] && break; sleep 0.1; done
+	server=$!
+	servers="$servers $server"
+	# On a machine busy with other tests a server may take seconds to
+	# start; one that ends without a display is a tool that cannot start.
+	for _ in $(seq 300); do
+		[ -s "$scratch/$name.display" ] || ! kill -0 "$server" 2>/dev/null && break
+		sleep 0.1
+	done
+	if [ ! -s "$scratch/$name.display" ]; then
+		skip "no X server could start here: the windows are not measured (Xvfb said: $(grep -v '^$' "$scratch/$name.xvfb" | tail -n 3 | tr '\n' ' '))"
+		break
+	fi
 	display=:$(cat "$scratch/$name.display")
 	answers=$(printf '%b.' "$answers")
 	mkdir -p "$scratch/$name"
@@ -46,7 +56,7 @@ while read -r name answers; do
 	same "$name, standard error" "$dir/stderr" ''
 	# The two windows, as the X server has them: x, y, width and height.
 	got=
-	for _ in $(seq 100); do
+	for _ in $(seq 600); do
 		got=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | awk '
 			/"deriv: sin\(x\) e la sua derivata"/ { a = $NF " " $(NF - 1) }
 			/"deriv: errore della derivata"/ { b = $NF " " $(NF - 1) }
@@ -59,7 +69,9 @@ while read -r name answers; do
 	if awk -v g="$geometry" -v bar="$bar" 'BEGIN { if (split(g, v, " ") != 8) exit 1
 			for (i = 0; i < 2; i++) if (v[4*i+1] < 0 || v[4*i+2] < 0 || v[4*i+1] + v[4*i+3] > 1024 || v[4*i+2] + v[4*i+4] + bar > 768) exit 1
 			exit !(v[1] + v[3] <= v[5]) }'; then ok; else
-		bad "windows of $name" "at x, y of width, height: ${geometry:-none}"
+		bad "windows of $name" "at x, y of width, height: ${geometry:-none}; the server's windows:
+$(DISPLAY=$display xwininfo -root -tree 2>&1 | grep -v 'has no name' | head -n 20)
+the server said: $(cat "$scratch/$name.xvfb")"
 	fi
 	echo "$name: the windows at x, y of width, height: $geometry"
 done <<'TABLES'
