@@ -153,6 +153,14 @@ TEST(Writer, Lines)
 	rnum(l, -inf, 12);
 	EXPECT_EQ(emitted(l), "    7         -Inf\n");
 
+	// As wide as the room for any text, with the blank before it or
+	// after one: the table's columns.
+	begin(l);
+	inum(l, 7, 4);
+	rnum(l, -2.994f, 15);
+	text(l, " a ");
+	rnum(l, 0.5f, 16);
+	EXPECT_EQ(emitted(l), "    7          -2.994 a              0.5\n");
 
 	begin(l);
 	text(l, "  two trailing blanks  ");
