@@ -19,10 +19,12 @@ void put(line& l, std::string_view t)
 	l.n += static_cast<int>(n);
 }
 
-// A number stands apart from the item before it by at least one blank.
+// A number stands apart from the item before it by at least one blank;
+// a number's own text never ends in one, so after a number the line is
+// not looked at again.
 int apart(const line& l)
 {
-	return l.n == 0 || l.s[l.n - 1] != ' ';
+	return l.num || l.n == 0 || l.s[l.n - 1] != ' ';
 }
 
 // A number right-aligned in width characters.  s holds maxreal
