@@ -124,25 +124,29 @@ decimal shortest(uint32_t c, int q, bool nearerbelow)
 	uint32_t below = s / 10 * 10, above = below + 10;
 	bool belowin = vl + out <= 4 * below;
 	bool abovein = 4 * above + out <= vr;
-	if (belowin != abovein) {
-		// A multiple of ten, which may end in more zeros.
-		decimal d{(belowin ? below : above) / 10, k + 1};
-		for (; d.digits % 100 == 0; d.exp += 2)
-			d.digits /= 100;
-		if (d.digits % 10 == 0) {
-			d.digits /= 10;
-			d.exp++;
-		}
-		return d;
-	}
-	// Not a multiple of ten, which would have been one of those.
-	bool downin = vl + out <= 4 * s;
-	bool upin = 4 * (s + 1) + out <= vr;
-	if (downin != upin)
-		return {downin ? s : s + 1, k};
-	// Both in: the nearer; v is at vb / 4, their midpoint at s + 1/2.
+	// Else not a multiple of ten, which would have been one of those: of s
+	// and s + 1 the one in, and where both are, the nearer; v is at vb / 4,
+	// their midpoint at s + 1/2.
+	uint32_t downin = vl + out <= 4 * s;
+	uint32_t upin = 4 * (s + 1) + out <= vr;
 	uint32_t mid = 4 * s + 2;
-	return {vb < mid || (vb == mid && s % 2 == 0) ? s : s + 1, k};
+	uint32_t nearer = (vb < mid) | ((vb == mid) & (~s & 1));
+	uint32_t one = s + 1 - (downin & ((upin ^ 1) | nearer));
+	// Which of them it is goes with the digits, in no pattern that a
+	// branch predictor learns from the numbers before: a mask chooses.
+	uint32_t ten = belowin != abovein;
+	uint32_t mask = 0 - ten;
+	uint32_t multiple = (belowin ? below : above) / 10;
+	decimal d{(multiple & mask) | (one & ~mask), k + static_cast<int>(ten)};
+	// A multiple of ten may end in more zeros; most numbers end in none,
+	// which the loop's branch predicts.
+	for (; d.digits % 100 == 0; d.exp += 2)
+		d.digits /= 100;
+	if (d.digits % 10 == 0) {
+		d.digits /= 10;
+		d.exp++;
+	}
+	return d;
 }
 
 constexpr uint32_t tens[] = {1,      10,      100,      1000,      10000,
