@@ -169,6 +169,25 @@ void rows(benchmark::State& state)
 }
 BENCHMARK(rows);
 
+// The rows of sixteen tables in turn: one table replayed has its digits'
+// branches learnt by heart by the predictor, as no run has them.
+void rowsunseen(benchmark::State& state)
+{
+	static table tabs[16];
+	for (int i = 0; i < 16; i++)
+		analyse(maxcamp, -3 + 0.37f * static_cast<float>(i),
+			3 + 0.11f * static_cast<float>(i), tabs[i]);
+	FILE* f = std::tmpfile();
+	int i = 0;
+	for (auto _ : state) {
+		if (lseek(fileno(f), 0, SEEK_SET) != 0 || !writerows(fileno(f), tabs[i], maxcamp))
+			state.SkipWithError("write failed");
+		i = (i + 1) % 16;
+	}
+	std::fclose(f);
+}
+BENCHMARK(rowsunseen);
+
 // The whole table stage: create, write, close.
 void tablefile(benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 // out in fixed or in exponent notation, whichever is shorter.
 #include "dialogue/text.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -123,25 +124,29 @@ decimal shortest(uint32_t c, int q, bool nearerbelow)
 	uint32_t below = s / 10 * 10, above = below + 10;
 	bool belowin = vl + out <= 4 * below;
 	bool abovein = 4 * above + out <= vr;
-	if (belowin != abovein) {
-		// A multiple of ten, which may end in more zeros.
-		decimal d{(belowin ? below : above) / 10, k + 1};
-		for (; d.digits % 100 == 0; d.exp += 2)
-			d.digits /= 100;
-		if (d.digits % 10 == 0) {
-			d.digits /= 10;
-			d.exp++;
-		}
-		return d;
-	}
-	// Not a multiple of ten, which would have been one of those.
-	bool downin = vl + out <= 4 * s;
-	bool upin = 4 * (s + 1) + out <= vr;
-	if (downin != upin)
-		return {downin ? s : s + 1, k};
-	// Both in: the nearer; v is at vb / 4, their midpoint at s + 1/2.
+	// Else not a multiple of ten, which would have been one of those: of s
+	// and s + 1 the one in, and where both are, the nearer; v is at vb / 4,
+	// their midpoint at s + 1/2.
+	uint32_t downin = vl + out <= 4 * s;
+	uint32_t upin = 4 * (s + 1) + out <= vr;
 	uint32_t mid = 4 * s + 2;
-	return {vb < mid || (vb == mid && s % 2 == 0) ? s : s + 1, k};
+	uint32_t nearer = (vb < mid) | ((vb == mid) & (~s & 1));
+	uint32_t one = s + 1 - (downin & ((upin ^ 1) | nearer));
+	// Which of them it is goes with the digits, in no pattern that a
+	// branch predictor learns from the numbers before: a mask chooses.
+	uint32_t ten = belowin != abovein;
+	uint32_t mask = 0 - ten;
+	uint32_t multiple = (belowin ? below : above) / 10;
+	decimal d{(multiple & mask) | (one & ~mask), k + static_cast<int>(ten)};
+	// A multiple of ten may end in more zeros; most numbers end in none,
+	// which the loop's branch predicts.
+	for (; d.digits % 100 == 0; d.exp += 2)
+		d.digits /= 100;
+	if (d.digits % 10 == 0) {
+		d.digits /= 10;
+		d.exp++;
+	}
+	return d;
 }
 
 constexpr uint32_t tens[] = {1,      10,      100,      1000,      10000,
@@ -154,20 +159,76 @@ int length(uint32_t n)
 	return len + (n >= tens[len]);
 }
 
-// Writes n, below 10^len, as len digits at s, leading zeros and all; two
-// at a time.
-void digits(char* s, uint32_t n, int len)
+/*
+ * A text of up to sixteen characters is built in two words, the first
+ * character in the lowest byte of front, the ninth in that of back, so
+ * that digits, the point and the blanks before it are put by shifts and
+ * masks and the text is stored whole: no branch on how many digits it
+ * has, no division by a power of ten that is known only at run time, and
+ * no short stores for a copy of the text to wait on.  Texts are right-
+ * aligned in the sixteen, digits as zeros before them.
+ */
+struct field {
+	uint64_t front, back;
+};
+
+constexpr uint64_t zeros = 0x3030303030303030, blanks = 0x2020202020202020;
+
+// n < 10^8 as eight digits, leading zeros and all.  Two halves of four
+// digits, then four pairs, then eight digits, side by side in one word,
+// each lane's quotient q of x by 10^j put beside its remainder as
+// x 2^w - q (10^j 2^w - 1): for x < 10^4, x / 100 is x 10486 / 2^20, and
+// for x < 100, x / 10 is x 103 / 2^10, whose products stay within their
+// own lanes.
+uint64_t eight(uint32_t n)
 {
-	static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324"
-					"25262728293031323334353637383940414243444546474849"
-					"50515253545556575859606162636465666768697071727374"
-					"75767778798081828384858687888990919293949596979899";
-	for (; len >= 2; n /= 100) {
-		len -= 2;
-		std::memcpy(s + len, pairs + size_t{2} * (n % 100), 2);
+	uint64_t q = n / 10000;
+	uint64_t v = (uint64_t{n} << 32) - q * (10000 * (uint64_t{1} << 32) - 1);
+	uint64_t hundreds = (v * 10486 >> 20) & 0x0000007f0000007f;
+	v = (v << 16) - hundreds * (100 * (1 << 16) - 1);
+	uint64_t tensdigits = (v * 103 >> 10) & 0x000f000f000f000f;
+	return (v << 8) - tensdigits * (10 * (1 << 8) - 1) + zeros;
+}
+
+// The digits of n < 10^9.
+field spread(uint32_t n)
+{
+	uint32_t top = n / tens[8];
+	return {zeros | uint64_t{top} << 56, eight(n - top * tens[8])};
+}
+
+// Puts a point before the last f characters, 1 <= f <= 8; those before it
+// move one place to the front, and the first of all drops out.
+void pointbefore(field& t, int f)
+{
+	uint64_t keep = ~uint64_t{0} << 8 * (8 - f);
+	uint64_t moved = (t.back & ~keep) | uint64_t{'.'} << 8 * (8 - f);
+	t.front = t.front >> 8 | moved << 56;
+	t.back = (t.back & keep) | moved >> 8;
+}
+
+// The bytes of a word before its b-th, 0 <= b <= 8.
+uint64_t before(int b)
+{
+	return (uint64_t{1} << 4 * b << 4 * b) - 1;
+}
+
+// Blanks before the last len characters, the first of which is a minus
+// sign if neg: they were zeros, and '0' less 0x10 is ' ', ' ' with 0x0d
+// '-'.
+void lead(field& t, int len, bool neg)
+{
+	constexpr uint64_t lowered = 0x1010101010101010, minus = 0x0d0d0d0d0d0d0d0d;
+	int cleared = maxreal - len + neg;
+	uint64_t front = before(std::min(cleared, 8));
+	uint64_t back = before(std::max(cleared, 8) - 8);
+	t.front &= ~(front & lowered);
+	t.back &= ~(back & lowered);
+	// The sign's byte is the last one cleared.
+	if (neg) {
+		t.front |= (front ^ (front >> 8 | back << 56)) & minus;
+		t.back |= (back ^ back >> 8) & minus;
 	}
-	if (len == 1)
-		s[0] = static_cast<char>('0' + n);
 }
 
 /*
@@ -182,9 +243,10 @@ void digits(char* s, uint32_t n, int len)
  * to 123456789 rather than the shortest 123456790: the same length, and
  * the same digits where the float's neighbours are less than 1 apart.
  * That is what std::to_chars writes of a float in GCC's C++ library, bit
- * for bit on every float, as a check over all of them shows.
+ * for bit on every float, as a check over all of them shows.  Returns the
+ * text's length.
  */
-int layout(char* s, uint32_t c, int q, decimal d)
+int layout(field& t, uint32_t c, int q, decimal d)
 {
 	int n = length(d.digits);
 	int point = n + d.exp;  // digits before the point; 0 or less below 1
@@ -192,67 +254,94 @@ int layout(char* s, uint32_t c, int q, decimal d)
 	int fixed = d.exp >= 0 ? point : point > 0 ? n + 1 : 2 - point + n;
 	if (fixed <= exponent) {
 		if (d.exp >= 0) {
-			// The exact integer: below 10^13, as fixed is at most 13 long.
+			// The exact integer: below 10^13, as fixed is at most 13 long,
+			// in two words of eight digits.
 			uint64_t v = q >= 0 ? uint64_t{c} << q : c >> -q;
-			int high = point > 8 ? point - 8 : 0;
-			digits(s, static_cast<uint32_t>(v / tens[8]), high);
-			digits(s + high, static_cast<uint32_t>(v % tens[8]), point - high);
+			uint64_t high = v / tens[8];
+			t = {eight(static_cast<uint32_t>(high)),
+			     eight(static_cast<uint32_t>(v - high * tens[8]))};
 			return point;
 		}
-		if (point > 0) {
-			uint32_t split = tens[n - point];
-			digits(s, d.digits / split, point);
-			s[point] = '.';
-			digits(s + point + 1, d.digits % split, n - point);
-			return n + 1;
-		}
-		// At most three zeros after the point, as fixed <= exponent.
-		static constexpr char lead[] = {'0', '.', '0', '0', '0'};
-		std::memcpy(s, lead, sizeof lead);
-		digits(s + 2 - point, d.digits, n);
+		t = spread(d.digits);
+		// More than eight digits after the point are at most nine
+		// digits and three zeros, below 1: the point takes the place of
+		// a zero before the digits.
+		if (d.exp >= -8)
+			pointbefore(t, -d.exp);
+		else
+			t.front ^= uint64_t{'0' ^ '.'} << 8 * (15 + d.exp);
 		return fixed;
 	}
-	uint32_t split = tens[n - 1];
-	s[0] = static_cast<char>('0' + d.digits / split);
-	int len = 1;
-	if (n > 1) {
-		s[1] = '.';
-		digits(s + 2, d.digits % split, n - 1);
-		len = n + 1;
-	}
+	t = spread(d.digits);
+	if (n > 1)
+		pointbefore(t, n - 1);
 	int x = point - 1;
-	s[len++] = 'e';
-	s[len++] = x < 0 ? '-' : '+';
+	uint64_t e = uint64_t{'e'} | static_cast<uint64_t>(x < 0 ? '-' : '+') << 8;
 	x = x < 0 ? -x : x;
-	s[len++] = static_cast<char>('0' + x / 10);
-	s[len++] = static_cast<char>('0' + x % 10);
-	return len;
+	e |= uint64_t{'0' + static_cast<uint32_t>(x) / 10} << 16 |
+	     uint64_t{'0' + static_cast<uint32_t>(x) % 10} << 24;
+	t.front = t.front >> 32 | t.back << 32;
+	t.back = t.back >> 32 | e << 32;
+	return exponent;
 }
 
-}  // namespace
-
-int realtext(char* s, float v)
+// Stores the eight characters of w in order: as they are on a little-
+// endian processor, byte-swapped on a big-endian one.
+void put(char* s, uint64_t w)
 {
+	if constexpr (std::endian::native == std::endian::big) {
+		w = (w & 0x00ff00ff00ff00ff) << 8 | (w >> 8 & 0x00ff00ff00ff00ff);
+		w = (w & 0x0000ffff0000ffff) << 16 | (w >> 16 & 0x0000ffff0000ffff);
+		w = w << 32 | w >> 32;
+	}
+	std::memcpy(s, &w, sizeof w);
+}
+
+// The text of v, right-aligned with blanks before it, and its length.
+field compose(float v, int& len)
+{
+	field t;
 	uint32_t bits = std::bit_cast<uint32_t>(v);
 	uint32_t fraction = bits & 0x7fffff;
 	int biased = static_cast<int>(bits >> 23 & 0xff);
 	bool neg = bits >> 31 != 0;
-	std::string_view word;
 	if (biased == 0xff) {
-		word = fraction != 0 ? "NaN" : neg ? "-Inf" : "Inf";
-		std::memcpy(s, word.data(), word.size());
-		return static_cast<int>(word.size());
+		std::string_view word = fraction != 0 ? "NaN" : neg ? "-Inf" : "Inf";
+		t = {blanks, blanks};
+		for (char ch : word)
+			t.back = t.back >> 8 | uint64_t{static_cast<unsigned char>(ch)} << 56;
+		len = static_cast<int>(word.size());
+		return t;
 	}
-	int len = 0;
-	if (neg)
-		s[len++] = '-';
+	len = 1;
 	if (biased == 0 && fraction == 0) {
-		s[len++] = '0';
-		return len;
+		t = {zeros, zeros};
+	} else {
+		// v = c 2^q; a subnormal has the exponent of the smallest normal.
+		uint32_t c = biased == 0 ? fraction : fraction | 0x800000;
+		int q = (biased == 0 ? 1 : biased) - 150;
+		len = layout(t, c, q, shortest(c, q, fraction == 0 && biased > 1));
 	}
-	// v = c 2^q; a subnormal has the exponent of the smallest normal.
-	uint32_t c = biased == 0 ? fraction : fraction | 0x800000;
-	int q = (biased == 0 ? 1 : biased) - 150;
-	decimal d = shortest(c, q, fraction == 0 && biased > 1);
-	return len + layout(s + len, c, q, d);
+	len += neg;
+	lead(t, len, neg);
+	return t;
+}
+
+}  // namespace
+
+int realfield(char* s, float v)
+{
+	int len = 0;
+	field t = compose(v, len);
+	put(s, t.front);
+	put(s + 8, t.back);
+	return len;
+}
+
+int realtext(char* s, float v)
+{
+	char f[maxreal];
+	int len = realfield(f, v);
+	std::memmove(s, f + maxreal - len, static_cast<size_t>(len));
+	return len;
 }

@@ -19,12 +19,19 @@ void put(line& l, std::string_view t)
 	l.n += static_cast<int>(n);
 }
 
-// A number stands apart from the item before it by at least one blank,
-// and is right-aligned in width characters.  s holds maxreal characters,
-// len of them the number's.
+// A number stands apart from the item before it by at least one blank;
+// a number's own text never ends in one, so after a number the line is
+// not looked at again.
+int apart(const line& l)
+{
+	return l.num || l.n == 0 || l.s[l.n - 1] != ' ';
+}
+
+// A number right-aligned in width characters.  s holds maxreal
+// characters, len of them the number's.
 void number(line& l, const char* s, int len, int width)
 {
-	int blanks = (l.n == 0 || l.s[l.n - 1] != ' ') + (width > len ? width - len : 0);
+	int blanks = apart(l) + (width > len ? width - len : 0);
 	if (blanks <= maxreal && l.n + 2 * maxreal < static_cast<int>(sizeof l.s)) {
 		// The table writes thousands of numbers: copies of a fixed size
 		// become a few moves, and only what counts is kept.
@@ -66,6 +73,15 @@ void inum(line& l, int32_t v, int width)
 
 void rnum(line& l, float v, int width)
 {
+	if (apart(l) + width == maxreal && l.n + maxreal < static_cast<int>(sizeof l.s)) {
+		// The table's columns, as wide as the room for any text with the
+		// blank before them: the field is written whole, blanks and all,
+		// and nothing is copied.
+		realfield(l.s + l.n, v);
+		l.n += maxreal;
+		l.num = true;
+		return;
+	}
 	char s[maxreal];
 	number(l, s, realtext(s, v), width);
 }

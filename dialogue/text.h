@@ -28,6 +28,10 @@ constexpr int maxreal = 16;
 // them.  Returns its length.
 int realtext(char* s, float v);
 
+// The same text right-aligned in s[maxreal], blanks before it: a column of
+// a table, written whole.  Returns the text's length.
+int realfield(char* s, float v);
+
 // Ends the line and writes it, through writetext; false with errno set
 // on failure.
 bool emit(FILE* f, line& l);

@@ -94,6 +94,37 @@ std::string emitted(line& l)
 	return s;
 }
 
+// A column of the table: the text right-aligned in the room for any, a
+// minus sign just before the digits, blanks before that.
+TEST(Writer, Fields)
+{
+	struct {
+		float v;
+		const char* field;
+	} cases[] = {
+		{-1.00000775e-36f, " -1.00000775e-36"},
+		{-0.14705743f, "     -0.14705743"},
+		{0.00042128563f, "   0.00042128563"},
+		{-0.00042128563f, "  -0.00042128563"},
+		{-2.994f, "          -2.994"},
+		{123456.79f, "       123456.79"},
+		{-1.2345679f, "      -1.2345679"},
+		{-1234567.0f, "        -1234567"},
+		{8589934600.0f, "      8589934592"},
+		{-1e20f, "          -1e+20"},
+		{0.0f, "               0"},
+		{-0.0f, "              -0"},
+		{std::numeric_limits<float>::quiet_NaN(), "             NaN"},
+		{-inf, "            -Inf"},
+	};
+	for (const auto& c : cases) {
+		char s[maxreal];
+		int n = realfield(s, c.v);
+		EXPECT_EQ(std::string(s, maxreal), c.field);
+		EXPECT_EQ(n, static_cast<int>(written(c.v).size())) << c.field;
+	}
+}
+
 TEST(Writer, Lines)
 {
 	line l;
@@ -121,6 +152,15 @@ TEST(Writer, Lines)
 	inum(l, 7, 4);
 	rnum(l, -inf, 12);
 	EXPECT_EQ(emitted(l), "    7         -Inf\n");
+
+	// As wide as the room for any text, with the blank before it or
+	// after one: the table's columns.
+	begin(l);
+	inum(l, 7, 4);
+	rnum(l, -2.994f, 15);
+	text(l, " a ");
+	rnum(l, 0.5f, 16);
+	EXPECT_EQ(emitted(l), "    7          -2.994 a              0.5\n");
 
 	begin(l);
 	text(l, "  two trailing blanks  ");

@@ -3,7 +3,8 @@
  * Every one of the 2^32 bit patterns, written by realtext and by the C++
  * library's std::to_chars(char*, char*, float), the shortest text that
  * reads back, in fixed or exponent notation as the library chooses: the
- * two texts must be the same, byte for byte.  For NaN and the infinities
+ * two texts must be the same, byte for byte.  realfield's text, the same
+ * right-aligned, must be blanks and then the library's.  For NaN and the infinities
  * the library writes nan, -nan, inf and -inf where realtext writes NaN
  * and Inf, -Inf: those are checked against each other by that table.
  * Any difference fails the run and is named.
@@ -73,6 +74,12 @@ void check(uint32_t b, uint64_t& nexp)
 		nexp += std::memchr(want, 'e', w.size()) != nullptr;
 	if (o != w)
 		differ(b, o, w);
+	char field[maxreal];
+	int m = realfield(field, v);
+	std::string_view f(field, maxreal);
+	if (m != n || f.substr(static_cast<size_t>(maxreal - m)) != w ||
+	    f.find_first_not_of(' ') != static_cast<size_t>(maxreal - m))
+		differ(b, f, w);
 }
 
 void work()
