@@ -74,10 +74,9 @@ export STUDENT=$student
 # The README's steps, as the student, but for the scripts' tests (label
 # scripts): they check files that are the same for every user and build,
 # and run once in each locale, as root, in the stages around this one.
-# The clone is of the source's
-# committed tree, as a student's is of the published one: from a bare
-# copy of it that is theirs, which git takes from another user's only
-# where it is told to trust them.
+# The clone is of the source's committed tree, as a student's is of the
+# published one: from a bare copy of it that is theirs, which git takes
+# from another user's only where it is told to trust them.
 git clone -q --bare "$src" "$work/deriv.git" && chown -R "$student:$student" "$work/deriv.git" ||
 	{ echo "checkout: no bare copy of $src" >&2; exit 1; }
 users "altro:x:$other:$other::/nonexistent:/bin/sh"
