@@ -143,6 +143,16 @@ ino_t inode(const std::string& path)
 	return st.st_ino;
 }
 
+// What one read of fd gives, up to 4096 bytes, from where it stands; fd
+// is closed.
+std::string readonce(int fd)
+{
+	char got[4096];
+	ssize_t n = read(fd, got, sizeof got);
+	close(fd);
+	return std::string(got, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
 // An old table is replaced by a new file, which keeps its permission
 // bits; a new table gets 0666 less the umask.
 TEST(Table, ReplacedWithItsPermissions)
@@ -312,10 +322,7 @@ TEST(Table, DevicesAndFifos)
 	ASSERT_GE(reader, 0);
 	ASSERT_LT(whole.size(), 4096u);  // within the pipe's room
 	EXPECT_EQ(save(fifo, t, 4, errnum), tablestatus::ok);
-	char got[4096];
-	ssize_t n = read(reader, got, sizeof got);
-	close(reader);
-	EXPECT_EQ(std::string(got, n > 0 ? static_cast<size_t>(n) : 0), whole);
+	EXPECT_EQ(readonce(reader), whole);
 }
 
 // A folder that takes no new file: an old table that may be written is
@@ -422,10 +429,7 @@ TEST(Table, FifoSwappedInWhileALeaseBreaks)
 		}
 		EXPECT_EQ(st, tablestatus::ok) << std::strerror(errnum);
 		ASSERT_GE(swapreader, 0);
-		char got[4096];
-		ssize_t n = read(swapreader, got, sizeof got);
-		close(swapreader);
-		EXPECT_EQ(std::string(got, n > 0 ? static_cast<size_t>(n) : 0), whole);
+		EXPECT_EQ(readonce(swapreader), whole);
 	}
 }
 
@@ -458,10 +462,8 @@ TEST(Table, HeldOpenWrittenInPlace)
 	ASSERT_GE(reader, 0);
 	int errnum = 0;
 	EXPECT_EQ(save(file, t, 4, errnum), tablestatus::ok);
-	char got[4096];
-	ssize_t n = pread(reader, got, sizeof got, 0);
-	close(reader);
-	EXPECT_EQ(std::string(got, n > 0 ? static_cast<size_t>(n) : 0), whole);
+	// Nothing was read from it before: it stands at the start.
+	EXPECT_EQ(readonce(reader), whole);
 }
 
 // The rules of the save, one case each: what the name holds, the step of
