@@ -94,7 +94,8 @@ leasewas=
 cleanup() {
 	local m s
 	unflag
-	for m in ${mounts[@]+"${mounts[@]}"}; do umount "$m" 2>/dev/null; done
+	# One that a process still works in goes when that process ends.
+	for m in ${mounts[@]+"${mounts[@]}"}; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null; done
 	for s in ${sysctls[@]+"${sysctls[@]}"}; do echo 0 >"/proc/sys/fs/$s"; done
 	[ -z "$leasewas" ] || echo "$leasewas" >/proc/sys/fs/lease-break-time
 	rm -rf "$scratch"
@@ -149,11 +150,13 @@ sticky() {
 }
 # bindmount FILE NAME: FILE mounted over NAME, where rename says EBUSY.
 bindmount() {
+	# Listed first, so that an end during the mount lets go of it too.
+	mounts+=("$PWD/$2")
 	if ! mount --bind "$1" "$2" 2>/dev/null; then
+		unset 'mounts[-1]'
 		unmountable="no bind mount here"
 		return 1
 	fi
-	mounts+=("$PWD/$2")
 }
 
 # rebind STORE OPTION...: dir, moved to STORE, shown again at dir by
@@ -167,11 +170,12 @@ rebind() {
 	fi
 	mv dir "$store" && mkdir dir || return
 	chown --reference="$store" dir
+	mounts+=("$PWD/dir")
 	if ! bindfs "$@" "$store" dir 2>/dev/null; then
+		unset 'mounts[-1]'
 		unmountable="no FUSE here"
 		return 1
 	fi
-	mounts+=("$PWD/dir")
 }
 
 # chmoddeny: dir, moved aside, shown again by bindfs refusing every

@@ -289,6 +289,30 @@ else
 	skip "no strace, or a sanitized or emulated program: the injected faults are skipped"
 fi
 
+# Every file system that a case mounts, and the loop devices of the
+# images, let go of when the script ends, however it ends; a case that
+# ends well lets go of its own at once.  One that a process still works
+# in is let go of when it ends (a lazy unmount), and each loop device is
+# asked of the image it holds, so that none is missed that an end in the
+# middle of its making left unrecorded.
+mounted=()
+unloop() {
+	local m img l
+	for m in ${mounted[@]+"${mounted[@]}"}; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null; done
+	for img in "$scratch"/*.img; do
+		[ -e "$img" ] || continue
+		for l in $(losetup -n -O NAME -j "$img" 2>/dev/null); do losetup -d "$l" 2>/dev/null; done
+	done
+	mounted=()
+}
+trap 'unloop; rm -rf "$scratch"' EXIT
+# mounttmpfs OPTIONS FOLDER: a tmpfs mounted there, listed before it is
+# mounted, so that an end during the mount lets go of it too.
+mounttmpfs() {
+	mounted+=("$2")
+	mount -t tmpfs -o "$1" tmpfs "$2"
+}
+
 # A disk that fills up, for real: a small tmpfs holding an old table.
 # On Windows an old table is written in place, as cmd's > writes it:
 # there the disk holds no table, and the new table whose writing failed
@@ -309,7 +333,7 @@ keptonfull() {
 		bad "$1" "status $status, $(cat "$scratch/disk.err"), left $(ls -A "$scratch/disk")"
 	fi
 }
-if [ "$(id -u)" = 0 ] && mkdir -p "$scratch/disk" && mount -t tmpfs -o size=16k tmpfs "$scratch/disk" 2>/dev/null; then
+if [ "$(id -u)" = 0 ] && mkdir -p "$scratch/disk" && mounttmpfs size=16k "$scratch/disk" 2>/dev/null; then
 	[ -n "$windows" ] || printf '%s' "$oldtable" >"$scratch/disk/deriv_data"
 	keptonfull full-disk
 	umount "$scratch/disk"
@@ -322,7 +346,7 @@ fi
 # named on standard error, as a new file left on Linux is.
 if [ -n "$windows" ]; then
 	if [ "$(id -u)" = 0 ] && mkdir -p "$scratch/keeping" &&
-		mount -t tmpfs -o size=16k tmpfs "$scratch/keeping" 2>/dev/null; then
+		mounttmpfs size=16k "$scratch/keeping" 2>/dev/null; then
 		if chattr +a "$scratch/keeping" 2>/dev/null; then
 			(cd "$scratch/keeping" && printf '1000\n0\n1\n\n\n' | run >/dev/null 2>"$scratch/keeping.err")
 			status=$?
@@ -374,7 +398,7 @@ roomcase() {
 	local name=$1 options=$2 setup=$3 side
 	for side in deriv shell; do
 		mkdir -p "$scratch/$name-$side"
-		if ! mount -t tmpfs -o "$options" tmpfs "$scratch/$name-$side" ||
+		if ! mounttmpfs "$options" "$scratch/$name-$side" ||
 			! (cd "$scratch/$name-$side" && eval "$setup"); then
 			bad "$name" "cannot be set up"
 			umount "$scratch/$name-deriv" "$scratch/$name-shell" 2>/dev/null
@@ -398,7 +422,7 @@ roomcase() {
 	fi
 	umount "$scratch/$name-deriv" "$scratch/$name-shell"
 }
-if [ "$(id -u)" = 0 ] && mkdir -p "$scratch/disk" && mount -t tmpfs -o size=16k,nr_inodes=8 tmpfs "$scratch/disk" 2>/dev/null; then
+if [ "$(id -u)" = 0 ] && mkdir -p "$scratch/disk" && mounttmpfs size=16k,nr_inodes=8 "$scratch/disk" 2>/dev/null; then
 	roomcase full-fits size=128k 'longer && fill'
 	roomcase no-inode size=256k,nr_inodes=8 'short && takeinodes'
 	# No inode, and the pages left too few for the new table.
@@ -416,16 +440,6 @@ fi
 # which refuses a long write that it takes in short ones; ext4 without a
 # journal whose only room is root's reserve, the old table half the new
 # one; a btrfs subvolume whose quota holds the new table, not both.
-loops=()
-loopmounts=()
-unloop() {
-	local m l
-	for m in ${loopmounts[@]+"${loopmounts[@]}"}; do umount "$m" 2>/dev/null; done
-	for l in ${loops[@]+"${loops[@]}"}; do losetup -d "$l" 2>/dev/null; done
-	loopmounts=()
-	loops=()
-}
-trap 'unloop; rm -rf "$scratch"' EXIT
 # image NAME SIZE MKFS...: $scratch/NAME.img, SIZE long, made by MKFS and
 # mounted at $scratch/NAME through a loop device of its own.
 image() {
@@ -433,9 +447,8 @@ image() {
 	shift 2
 	truncate -s "$size" "$scratch/$name.img" && "$@" "$scratch/$name.img" >/dev/null 2>&1 &&
 		l=$(losetup -f --show "$scratch/$name.img" 2>/dev/null) || return 1
-	loops+=("$l")
+	mounted+=("$scratch/$name")
 	mkdir -p "$scratch/$name" && mount "$l" "$scratch/$name" 2>/dev/null || return 1
-	loopmounts+=("$scratch/$name")
 }
 # fillup [UID]: every block left taken by a file, as root or as the user
 # UID: a long write, then appends of a page until one fails.
